@@ -1,0 +1,134 @@
+#include "attachments/LinkVerifier.h"
+
+#include "attachments/AttachmentTasks.h"
+
+#include <QEventLoop>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QUrl>
+#include <atomic>
+
+void VerifyLinkCommunication::SetValue(const QString& key, const QVariant& value)
+{
+    QMutexLocker lock(&m_mutex);
+    m_values.SetValue(key, value);
+}
+
+QVariant VerifyLinkCommunication::Lookup(const QString& key, const QVariant& defaultValue) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values.Lookup(key, defaultValue);
+}
+
+bool VerifyLinkCommunication::HasKey(const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_values.HasKey(key);
+}
+
+namespace LinkCheck {
+
+namespace {
+std::atomic<int> g_timeoutMs{10000};
+std::atomic<int> g_running{0};
+}  // namespace
+
+int TimeoutMs() { return g_timeoutMs.load(); }
+void SetTimeoutMs(int ms) { g_timeoutMs.store(ms > 0 ? ms : 10000); }
+int RunningChecks() { return g_running.load(); }
+
+Answer Fetch(const QString& url, int timeoutMs)
+{
+    Answer answer;
+    const QUrl target(url, QUrl::TolerantMode);
+    const QString scheme = target.scheme().toLower();
+    // Only web pages are checked: a file: or any other scheme would make the
+    // check read local files or talk other protocols.
+    if (!target.isValid() || target.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return answer;
+
+    QNetworkAccessManager manager;
+    QNetworkRequest request(target);
+    // A 3xx answer is judged as it stands; following it could lead anywhere.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(timeoutMs);
+
+    QNetworkReply* reply = manager.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() > 0) {
+        answer.statusArrived = true;
+        answer.status = status.toInt();
+    }
+    if (reply->isOpen())
+        answer.body = reply->readAll();
+    delete reply;
+    return answer;
+}
+
+QString Verdict(const Answer& answer)
+{
+    if (!answer.statusArrived)
+        return QStringLiteral("TIMEOUT");
+    const QChar first = QString::number(answer.status).at(0);
+    if (answer.status == 200 || first == QLatin1Char('3'))
+        return QStringLiteral("TRUE");
+    if (first == QLatin1Char('4') || first == QLatin1Char('5'))
+        return QStringLiteral("FALSE");
+    return QString();
+}
+
+QString Title(const QByteArray& body)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("<title>(.*)</title>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::InvertedGreedinessOption
+            | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(body));
+    if (!match.hasMatch())
+        return QString();
+    return ProjectTasks::CleanLinkText(match.captured(1));
+}
+
+}  // namespace LinkCheck
+
+ThreadVerifyLink::ThreadVerifyLink(std::shared_ptr<VerifyLinkCommunication> communication)
+    : m_communication(std::move(communication)), m_timeoutMs(LinkCheck::TimeoutMs())
+{
+}
+
+ThreadVerifyLink* ThreadVerifyLink::Start(std::shared_ptr<VerifyLinkCommunication> communication)
+{
+    auto* thread = new ThreadVerifyLink(std::move(communication));
+    thread->setObjectName(QStringLiteral("ThreadVerifyLink"));
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    ++LinkCheck::g_running;
+    thread->start(QThread::NormalPriority);
+    return thread;
+}
+
+void ThreadVerifyLink::run()
+{
+    const QString url = m_communication->Lookup(QStringLiteral("URL"), QString()).toString();
+    const LinkCheck::Answer answer = LinkCheck::Fetch(url, m_timeoutMs);
+    const QString verdict = LinkCheck::Verdict(answer);
+    if (!verdict.isEmpty())
+        m_communication->SetValue(QStringLiteral("Result"), verdict);
+    if (verdict == QLatin1String("TRUE")) {
+        const QString title = LinkCheck::Title(answer.body);
+        if (!title.isEmpty())
+            m_communication->SetValue(QStringLiteral("URLTitle"), title);
+    }
+    // Last, so that a reader who sees it also sees the verdict.
+    m_communication->SetValue(QStringLiteral("Status"), 1);
+    --LinkCheck::g_running;
+}

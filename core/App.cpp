@@ -1,0 +1,326 @@
+#include "core/App.h"
+
+#include "core/AppPaths.h"
+#include "core/CoreSeams.h"
+#include "core/MyIdentity.h"
+#include "core/MyLog.h"
+#include "core/RuntimeException.h"
+#include "core/Say1.h"
+#include "core/SayProject.h"
+#include "core/ShippedSettings.h"
+#include "framework/Dialogs.h"
+#include "store/GeneralTasks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+App* g_app = nullptr;
+
+const QString kOpenProjectFiles = QStringLiteral("OpenProjectFiles");
+
+void info(const QString& text) { MyLog::AddEntry(QStringLiteral("Info"), text); }
+
+// The windows that a quit has to close: visible top-level windows, not the
+// transient popups and tool tips that close by themselves.
+QList<QPointer<QWidget>> openWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    const auto all = QApplication::topLevelWidgets();
+    for (QWidget* w : all) {
+        if (!w->isWindow() || !w->isVisible())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen)
+            continue;
+        windows.append(w);
+    }
+    return windows;
+}
+}  // namespace
+
+App::App(QObject* parent) : QObject(parent) { g_app = this; }
+
+App::~App()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+App* App::instance() { return g_app; }
+
+Dictionary App::BuildConfiguration()
+{
+    const QString black = QStringLiteral("0|0|0");
+    Dictionary d;
+    d.SetValue(QStringLiteral("UpdateAutoSearch"), false);
+    d.SetValue(QStringLiteral("DefaultFontSize"), 12);
+    d.SetValue(QStringLiteral("DefaultFont"), QStringLiteral("Helvetica"));
+    d.SetValue(QStringLiteral("DefaultTextColour"), black);
+    d.SetValue(QStringLiteral("DefaultRecordSeparatorID"), 0);
+    d.SetValue(QStringLiteral("DefaultRecordSeparatorLine"), QString(70, QLatin1Char('-')));
+    d.SetValue(QStringLiteral("DefaultExportFontSize"), 11);
+    d.SetValue(QStringLiteral("DefaultExportFont"), QStringLiteral("Courier New"));
+    d.SetValue(QStringLiteral("DefaultExportTextColour"), black);
+    d.SetValue(QStringLiteral("CurrentSoftwareLocation"), AppPaths::ExecutablePath());
+    d.SetValue(QStringLiteral("DefaultHomeDirectory"),
+               QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    d.SetValue(QStringLiteral("AutoProjectBackup"), false);
+    d.SetValue(QStringLiteral("RecentProjectFiles"), QString());
+    return d;
+}
+
+void App::Event_Open()
+{
+    MyLog::Rotate();
+    info(QStringLiteral("Starting application. Hello :-)"));
+    ConfigDetails = BuildConfiguration();
+    DataExchange = Dictionary();
+    BuildPrerequisites();
+    StartupTasks();
+    MyIdentity::ConfigLoad();
+    LocationCheck();
+}
+
+void App::BuildPrerequisites()
+{
+    if (!QFileInfo::exists(AppPaths::SettingsDatabasePath())) {
+        info(QStringLiteral("Database AppSettings.db does not exist; creating a new one."));
+        MyIdentity::DatabaseCreate();
+    }
+    if (!QFileInfo(AppPaths::WorkspaceFolder()).isDir()) {
+        info(QStringLiteral("The folder ./Workspace/ does not exist; creating a new one."));
+        AppPaths::MakeOwnerOnlyFolder(AppPaths::WorkspaceFolder());
+    }
+}
+
+void App::StartupTasks()
+{
+    if (const auto& cleanup = CoreSeams::hooks().CleanupRecordsFolderStructure)
+        cleanup();
+
+    const QString temporary = AppPaths::TemporaryFolder();
+    if (!QFileInfo(temporary).isDir()) {
+        info(QStringLiteral("The folder ./Workspace/Temporary/ does not exist; creating a new one."));
+        AppPaths::MakeOwnerOnlyFolder(temporary);
+    } else {
+        QDir dir(temporary);
+        const QFileInfoList items =
+            dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QFileInfo& item : items) {
+            // A folder goes only when it is empty; a link goes itself, never
+            // what it points to.
+            if (item.isDir() && !item.isSymLink())
+                dir.rmdir(item.fileName());
+            else
+                QFile::remove(item.absoluteFilePath());
+        }
+    }
+    DataExchange.SetValue(kOpenProjectFiles, QStringList());
+}
+
+void App::LocationCheck()
+{
+    const QString stored =
+        ConfigDetails.Lookup(QStringLiteral("CurrentSoftwareLocation"), QString()).toString();
+    const QString here = AppPaths::ExecutablePath();
+    if (stored.compare(here, Qt::CaseInsensitive) == 0)
+        return;
+    ConfigDetails.SetValue(QStringLiteral("CurrentSoftwareLocation"), here);
+    MyIdentity::ConfigSave(false);
+    info(QStringLiteral("The location of the software has changed."));
+}
+
+void App::FinalTasks() {}
+
+void App::Event_Close()
+{
+    FinalTasks();
+    info(QStringLiteral("Goodbye."));
+}
+
+void App::Event_Activate()
+{
+    if (!MyIdentity::UpdatesScheduler(30))
+        return;
+    const Dictionary result = MyIdentity::UpdatesCheck();
+    if (result.Lookup(QStringLiteral("UpdateAvailable"), false).toBool()) {
+        if (const auto& show = CoreSeams::hooks().ShowUpdatesCheck)
+            show();
+    }
+}
+
+bool App::CancelCloseTasks() { return false; }
+
+bool App::Event_CancelClose() { return CancelCloseTasks(); }
+
+bool App::Event_UnhandledException(std::exception_ptr error)
+{
+    QString message;
+    QStringList stack;
+    try {
+        std::rethrow_exception(error);
+    } catch (const ThreadEndException&) {
+        throw;
+    } catch (const EndException&) {
+        throw;
+    } catch (const RuntimeException& e) {
+        message = e.Message;
+        stack = e.Stack;
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+    }
+    // The lines are written before the window comes up, so they are in the
+    // log whatever the window does.
+    if (!message.isEmpty())
+        MyLog::AddEntry(QStringLiteral("Error"), QStringLiteral("App.UnhandledException: ") + message);
+    if (!stack.isEmpty()) {
+        MyLog::AddEntry(QStringLiteral("Error"),
+                        QStringLiteral("App.UnhandledException: ") + stack.join(QStringLiteral(" | ")));
+    }
+    if (const auto& show = CoreSeams::hooks().ShowFatalError)
+        show();
+    return true;
+}
+
+QStringList App::OpenProjectFiles() const
+{
+    return DataExchange.Lookup(kOpenProjectFiles, QStringList()).toStringList();
+}
+
+void App::Event_OpenDocument(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    // The same path form and comparison as the File menu's openers, so that
+    // one file is never open twice whichever way it came.
+    const QString absolute = GeneralTasks::CanonicalProjectPath(path);
+    if (GeneralTasks::IsProjectFileOpen(absolute)) {
+        if (const auto& note = CoreSeams::hooks().ShowNote) {
+            note(SayProject::WindowNotificationProjectFileAlreadyOpenHeadline(),
+                 SayProject::WindowNotificationProjectFileAlreadyOpenMessage(), Say1::Okay());
+        }
+        return;
+    }
+    GeneralTasks::AddOpenProjectFile(absolute);
+    bool recorded = true;
+    if (const auto& open = CoreSeams::hooks().OpenProjectWindow)
+        open(absolute, &recorded);
+    else
+        recorded = false;
+    // A window that gave up before it recorded its path (a refused password)
+    // will not remove it when it closes; without this the file would stay
+    // "already in use" until the next start.
+    if (!recorded)
+        GeneralTasks::WithdrawOpenProjectFile(absolute);
+}
+
+bool App::_MIAssistanceUpdates_Action()
+{
+    if (const auto& show = CoreSeams::hooks().ShowUpdatesCheck)
+        show();
+    return true;
+}
+
+bool App::_MIAssistanceAbout_Action()
+{
+    if (const auto& show = CoreSeams::hooks().ShowAbout)
+        show();
+    return true;
+}
+
+bool App::_MIAssistanceWebHelp_Action()
+{
+    const QString host = ShippedSettings::VendorHost();
+    if (!host.isEmpty()) {
+        QUrl url;
+        url.setScheme(QStringLiteral("http"));
+        url.setAuthority(host);
+        url.setPath(QStringLiteral("/Assistance/SoftwareCenter/"));
+        Dialogs::OpenUrl(url);
+    }
+    return true;
+}
+
+bool App::_MIAdminLogs_Action()
+{
+    if (const auto& show = CoreSeams::hooks().ShowLogViewer)
+        show();
+    return true;
+}
+
+bool App::_MIAdminGeneralSettings_Action()
+{
+    if (const auto& show = CoreSeams::hooks().ShowSettings)
+        show();
+    return true;
+}
+
+bool App::_MIAppQuit_Action()
+{
+    QString answer;
+    if (const auto& ask = CoreSeams::hooks().AskQuitConfirmation)
+        answer = ask(QString(), QString(), QString());
+    const int number = answer.toInt();
+    return number == 0;
+}
+
+bool App::_MIFileLoadProject_Action()
+{
+    if (const auto& load = CoreSeams::hooks().LoadProject)
+        load();
+    return true;
+}
+
+bool App::_MIFileNewProject_Action()
+{
+    Dictionary result;
+    if (const auto& create = CoreSeams::hooks().CreateNewProject)
+        result = create();
+    if (result.Lookup(QStringLiteral("Status"), false).toBool()) {
+        if (const auto& open = CoreSeams::hooks().OpenProjectWindow)
+            open(result.Lookup(QStringLiteral("FilePath"), QString()).toString(), nullptr);
+    }
+    return true;
+}
+
+bool App::_MIFileOpenRecent_Action()
+{
+    if (const auto& show = CoreSeams::hooks().ShowOpenRecent)
+        show();
+    return true;
+}
+
+bool App::Quit()
+{
+    if (m_quitting)
+        return false;
+    m_quitting = true;
+    if (Event_CancelClose()) {
+        m_quitting = false;
+        return false;
+    }
+    // A project window that closes as the last one may bring the start
+    // window back, so the windows are collected again until none is left.
+    for (int pass = 0; pass < 8; ++pass) {
+        const auto windows = openWindows();
+        if (windows.isEmpty())
+            break;
+        for (const QPointer<QWidget>& w : windows) {
+            if (w && w->isVisible() && !w->close()) {
+                m_quitting = false;
+                return false;
+            }
+        }
+    }
+    Event_Close();
+    QCoreApplication::exit(0);
+    return true;
+}

@@ -1,0 +1,105 @@
+#include "core/CoreSeams.h"
+
+#include "core/GenericDialogues.h"
+#include "core/MenuBarMain.h"
+#include "core/WAppQuitConfirmation.h"
+#include "core/WLogMessage.h"
+#include "core/WLogQuitAppMessage.h"
+#include "core/WMain.h"
+#include "core/WViewLogs.h"
+#include "store/GeneralTasks.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::vector<std::pair<QString, CoreSeams::MenuHandler>>& registry()
+{
+    static std::vector<std::pair<QString, CoreSeams::MenuHandler>> r;
+    return r;
+}
+
+CoreSeams::Hooks defaults()
+{
+    CoreSeams::Hooks h;
+    h.ShowLogMessage = [](const QString& text) { WLogMessage::Show(text); };
+    h.ShowFatalError = [] { WLogQuitAppMessage::ShowMe(); };
+    h.MakeMenuBar = [] { (void)MenuBarMain::Definition(); };
+    h.AddMenuHandler = [](const QString& name, CoreSeams::MenuHandler handler) {
+        bool replaced = false;
+        for (auto& entry : registry()) {
+            if (entry.first == name) {
+                entry.second = handler;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            registry().emplace_back(name, handler);
+        MenuBarMain::AddMenuHandler(name, std::move(handler));
+    };
+    h.MakeDefaultView = [] { WMain::Instance(); };
+    h.AskQuitConfirmation = [](const QString& title, const QString& headline, const QString& message) {
+        return WAppQuitConfirmation::ShowMe(title, headline, message);
+    };
+    h.ShowNote = [](const QString& headline, const QString& message, const QString& caption) {
+        return WGenericOneButtonNote::ShowMe(headline, message, caption);
+    };
+    h.ShowLogViewer = [] { WViewLogs::Instance(); };
+    // Not there yet: the settings, update, about and recent-projects windows.
+    h.ShowSettings = [] {};
+    h.ShowUpdatesCheck = [] {};
+    h.ShowAbout = [] {};
+    h.ShowOpenRecent = [] {};
+    h.LoadProject = [] { return GeneralTasks::LoadProject(); };
+    h.CreateNewProject = [] { return GeneralTasks::CreateNewProject(); };
+    h.CleanupRecordsFolderStructure = [] { GeneralTasks::CleanupRecordsFolderStructure(); };
+    h.OpenProjectWindow = [](const QString& path, bool* recorded) {
+        // The store's opener withdraws the path itself when the window does
+        // not come up.
+        if (recorded)
+            *recorded = true;
+        return GeneralTasks::ShowProjectWindow(path);
+    };
+    h.UpdatesCheck = [] {
+        Dictionary result;
+        result.SetValue(QStringLiteral("UpdateAvailable"), false);
+        return result;
+    };
+    return h;
+}
+
+}  // namespace
+
+namespace CoreSeams {
+
+Hooks& hooks()
+{
+    static Hooks h = defaults();
+    return h;
+}
+
+void ResetToDefaults()
+{
+    hooks() = defaults();
+    registry().clear();
+}
+
+QStringList BoundMenuItemNames()
+{
+    QStringList names;
+    for (const auto& entry : registry())
+        names.append(entry.first);
+    return names;
+}
+
+MenuHandler BoundMenuHandler(const QString& itemName)
+{
+    for (const auto& entry : registry()) {
+        if (entry.first == itemName)
+            return entry.second;
+    }
+    return {};
+}
+
+}  // namespace CoreSeams

@@ -1,0 +1,92 @@
+#include "core/CoreWindowKit.h"
+
+#include "core/MenuBarMain.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace CoreWindowKit {
+void ApplyDialogueBackground(QWidget* widget)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, QColor(232, 232, 232));
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
+}
+
+QFrame* MakeLine(QWidget* parent, const QString& name, const QRect& geometry)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setFrameShape(QFrame::NoFrame);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, QColor(160, 160, 160));
+    line->setPalette(pal);
+    line->setAutoFillBackground(true);
+    line->setGeometry(geometry.x(), geometry.y(), geometry.width(), 1);
+    return line;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, bool bold,
+                  bool selectable, bool wrap)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(geometry);
+    label->setWordWrap(wrap);
+    label->setAlignment(wrap ? (Qt::AlignLeft | Qt::AlignTop) : (Qt::AlignLeft | Qt::AlignVCenter));
+    if (selectable)
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    else
+        label->setTextInteractionFlags(Qt::NoTextInteraction);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(pal);
+    if (bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QRect& geometry,
+                        const QString& caption, bool bold)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    if (bold) {
+        QFont f = button->font();
+        f.setBold(true);
+        button->setFont(f);
+    }
+    return button;
+}
+
+QWidget* MakeFramedContent(QWidget* window, int contentWidth, int contentHeight, bool fixedSize)
+{
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MenuBarMain::BuildFor(window));
+    auto* content = new QWidget(window);
+    content->setObjectName(QStringLiteral("Content"));
+    if (fixedSize) {
+        content->setFixedSize(contentWidth, contentHeight);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    } else {
+        content->setMinimumSize(contentWidth, contentHeight);
+    }
+    layout->addWidget(content);
+    return content;
+}
+}  // namespace CoreWindowKit

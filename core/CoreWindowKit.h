@@ -1,0 +1,29 @@
+#pragma once
+// Small building blocks shared by the application core's windows: the grey
+// dialogue look, the separator line, labels that never read rich text, and
+// the frame that puts the menu bar above a window's fixed-size content.
+#include <QRect>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace CoreWindowKit {
+// Light grey window background (232, 232, 232).
+void ApplyDialogueBackground(QWidget* widget);
+// A 1-point horizontal rule in grey (160, 160, 160).
+QFrame* MakeLine(QWidget* parent, const QString& name, const QRect& geometry);
+// A label that shows its text as plain text. bold: bold system font;
+// selectable: the user can select and copy the text; wrap: several lines.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, bool bold,
+                  bool selectable, bool wrap);
+// A plain push button that is never a default button (Return does not press it).
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QRect& geometry,
+                        const QString& caption, bool bold = false);
+// Creates the content widget of window, contentWidth x contentHeight, below
+// the window's own menu bar. fixedSize: the window cannot be resized.
+QWidget* MakeFramedContent(QWidget* window, int contentWidth, int contentHeight,
+                           bool fixedSize);
+}  // namespace CoreWindowKit

@@ -1,0 +1,272 @@
+#include "core/MyIdentity.h"
+
+#include "core/App.h"
+#include "core/AppPaths.h"
+#include "core/CoreSeams.h"
+#include "core/MyLog.h"
+#include "core/ShippedSettings.h"
+#include "framework/Database.h"
+#include "framework/SqlDate.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+void logEngineError(const QString& routine, const Database& db)
+{
+    MyLog::AddEntry(QStringLiteral("Error"),
+                    QStringLiteral("MyIdentity.") + routine + QStringLiteral(": DB engine error... ") +
+                        QString::number(db.ErrorCode()) + QStringLiteral(": ") + db.ErrorMessage(),
+                    true);
+}
+
+void setUp(Database& db, const QString& path)
+{
+    db.DatabaseFile = path;
+    db.EncryptionKey = ShippedSettings::SettingsKey();
+}
+
+void insertRow(Database& db, const QString& label, const QString& value)
+{
+    DatabaseRecord row;
+    row.Column(QStringLiteral("Label"), label);
+    row.Column(QStringLiteral("Value"), value);
+    db.InsertRecord(QStringLiteral("Configuration"), row);
+}
+
+}  // namespace
+
+namespace MyIdentity {
+
+QString ProductID() { return QStringLiteral("PELLOR Mindloft"); }
+
+QString ValueAsText(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QString::number(value.toLongLong());
+    default:
+        return value.toString();
+    }
+}
+
+bool DatabaseCreate()
+{
+    App* app = App::instance();
+    if (!app)
+        return false;
+    const QString target = AppPaths::SettingsDatabasePath();
+    // The new file is built beside the old one and takes its place only once
+    // it is complete, so a failed creation leaves no half-made file behind.
+    const QString building = target + QStringLiteral(".new");
+    QFile::remove(building);
+
+    Database db;
+    setUp(db, building);
+    if (!db.CreateDatabaseFile()) {
+        logEngineError(QStringLiteral("DatabaseCreate"), db);
+        db.Close();
+        QFile::remove(building);
+        return false;
+    }
+    db.SQLExecute(QStringLiteral(
+        "CREATE TABLE Installation (AppInitialExecutionDate VARCHAR, LastUpdateSearchDate VARCHAR)"));
+    db.SQLExecute(QStringLiteral("CREATE TABLE Configuration (Label VARCHAR PRIMARYKEY, Value VARCHAR)"));
+
+    const QString now = SqlDate::SQLDateTime();
+    DatabaseRecord installation;
+    installation.Column(QStringLiteral("AppInitialExecutionDate"), now);
+    installation.Column(QStringLiteral("LastUpdateSearchDate"), now);
+    db.InsertRecord(QStringLiteral("Installation"), installation);
+
+    insertRow(db, QStringLiteral("ID"), ProductID());
+    const Dictionary& config = app->ConfigDetails;
+    const QStringList keys = config.Keys();
+    for (const QString& key : keys) {
+        if (key.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0)
+            continue;   // written above, once
+        insertRow(db, key, ValueAsText(config.Value(key)));
+    }
+
+    if (db.Error()) {
+        logEngineError(QStringLiteral("DatabaseCreate"), db);
+        db.Rollback();
+        db.Close();
+        QFile::remove(building);
+        return false;
+    }
+    db.Commit();
+    if (db.Error()) {
+        logEngineError(QStringLiteral("DatabaseCreate"), db);
+        db.Close();
+        QFile::remove(building);
+        return false;
+    }
+    db.Close();
+
+    QFile::remove(target);
+    if (!QFile::rename(building, target)) {
+        MyLog::AddEntry(QStringLiteral("Error"),
+                        QStringLiteral("MyIdentity.DatabaseCreate: cannot store the new file AppSettings.db."),
+                        true);
+        QFile::remove(building);
+        return false;
+    }
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    MyLog::AddEntry(QStringLiteral("Info"), QStringLiteral("AppSettings.db successfully created."));
+    return true;
+}
+
+bool ConfigLoad()
+{
+    App* app = App::instance();
+    if (!app)
+        return false;
+    Database db;
+    setUp(db, AppPaths::SettingsDatabasePath());
+    if (!db.Connect()) {
+        logEngineError(QStringLiteral("ConfigLoad"), db);
+        db.Close();
+        return false;
+    }
+    auto rows = db.SQLSelect(QStringLiteral("SELECT * FROM Configuration"));
+    if (!rows) {
+        logEngineError(QStringLiteral("ConfigLoad"), db);
+        db.Close();
+        return false;
+    }
+    while (!rows->EOF_()) {
+        app->ConfigDetails.SetValue(rows->Field(QStringLiteral("Label")).StringValue(),
+                                    rows->Field(QStringLiteral("Value")).StringValue());
+        rows->MoveNext();
+    }
+    rows->Close();
+    db.Close();
+    MyLog::AddEntry(QStringLiteral("Info"), QStringLiteral("Software configuration loaded successfully."));
+    return true;
+}
+
+bool ConfigSave(bool quiet)
+{
+    App* app = App::instance();
+    if (!app)
+        return false;
+    Database db;
+    setUp(db, AppPaths::SettingsDatabasePath());
+    if (!db.Connect()) {
+        logEngineError(QStringLiteral("ConfigSave"), db);
+        db.Close();
+        return false;
+    }
+    db.SQLExecute(QStringLiteral("DELETE FROM Configuration"));
+    const Dictionary& config = app->ConfigDetails;
+    const QStringList keys = config.Keys();
+    for (const QString& key : keys)
+        insertRow(db, key, ValueAsText(config.Value(key)));
+    if (db.Error()) {
+        logEngineError(QStringLiteral("ConfigSave"), db);
+        db.Rollback();
+        db.Close();
+        return false;
+    }
+    db.Commit();
+    if (db.Error()) {
+        logEngineError(QStringLiteral("ConfigSave"), db);
+        db.Rollback();
+        db.Close();
+        return false;
+    }
+    db.SQLExecute(QStringLiteral("VACUUM"));
+    db.Close();
+    if (!quiet) {
+        MyLog::AddEntry(QStringLiteral("Info"), QStringLiteral("Software configuration saved successfully (") +
+                                                    QString::number(keys.size()) +
+                                                    QStringLiteral(" records)."));
+    }
+    return true;
+}
+
+bool ConfigReset()
+{
+    App* app = App::instance();
+    if (!app)
+        return false;
+    {
+        Database db;
+        setUp(db, AppPaths::SettingsDatabasePath());
+        if (!db.Connect()) {
+            logEngineError(QStringLiteral("ConfigReset"), db);
+            db.Close();
+            return false;
+        }
+        db.SQLExecute(QStringLiteral("DELETE FROM Configuration"));
+        if (db.Error()) {
+            logEngineError(QStringLiteral("ConfigReset"), db);
+            db.Rollback();
+            db.Close();
+            return false;
+        }
+        db.Commit();
+        if (db.Error()) {
+            logEngineError(QStringLiteral("ConfigReset"), db);
+            db.Rollback();
+            db.Close();
+            return false;
+        }
+        db.Close();
+    }
+    // The ID row marks the file as this product's settings; without it a file
+    // exported after the reset could never be imported again.
+    QString id = app->ConfigDetails.Lookup(QStringLiteral("ID"), QString()).toString();
+    if (id.isEmpty())
+        id = ProductID();
+    app->ConfigDetails = App::BuildConfiguration();
+    app->ConfigDetails.SetValue(QStringLiteral("ID"), id);
+    ConfigSave(false);
+    MyLog::AddEntry(QStringLiteral("Info"),
+                    QStringLiteral("Software configuration has been set back to factory defaults."));
+    return true;
+}
+
+bool UpdatesScheduler(int days)
+{
+    App* app = App::instance();
+    if (!app)
+        return false;
+    const QString autoSearch =
+        ValueAsText(app->ConfigDetails.Lookup(QStringLiteral("UpdateAutoSearch"), false));
+    if (autoSearch.compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0)
+        return false;
+    Database db;
+    setUp(db, AppPaths::SettingsDatabasePath());
+    if (!db.Connect()) {
+        db.Close();
+        return false;
+    }
+    auto rows = db.SQLSelect(QStringLiteral("SELECT LastUpdateSearchDate FROM Installation"));
+    QDateTime last;
+    if (rows && !rows->EOF_())
+        last = SqlDate::FromSQLDateTime(rows->Field(QStringLiteral("LastUpdateSearchDate")).StringValue());
+    db.Close();
+    if (!last.isValid())
+        return false;
+    return last.addDays(days) <= QDateTime::currentDateTime();
+}
+
+Dictionary UpdatesCheck()
+{
+    if (const auto& check = CoreSeams::hooks().UpdatesCheck)
+        return check();
+    return Dictionary();
+}
+
+}  // namespace MyIdentity

@@ -1,0 +1,41 @@
+#pragma once
+// One running instance per application folder. The first start holds a lock
+// file in System/ and listens on a local socket that only its user can reach;
+// a second start in the same folder hands its document paths to the first
+// one and ends, before it touches the log or any folder of the first.
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the lock of the current application folder. False when another
+    // live process holds it.
+    bool Acquire();
+    bool IsPrimary() const { return m_lock != nullptr; }
+
+    // The first instance: serve hand-overs; each received path is passed to
+    // onDocument on the main thread, in the order sent.
+    bool Listen(std::function<void(const QString&)> onDocument);
+
+    // A second instance: send the paths (made absolute against the current
+    // folder) to the first one. False when it could not be reached within
+    // timeoutMs.
+    static bool HandOver(const QStringList& paths, int timeoutMs = 5000);
+
+    // The socket name for the current application folder.
+    static QString ServerName();
+
+private:
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+    std::function<void(const QString&)> m_onDocument;
+};

@@ -1,0 +1,86 @@
+#include "core/WAppQuitConfirmation.h"
+
+#include "core/CoreWindowKit.h"
+#include "core/GenericDialogues.h"
+#include "core/MyLog.h"
+#include "framework/Dialogs.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+WAppQuitConfirmation::WAppQuitConfirmation()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("WAppQuitConfirmation"));
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(SayDefaultWindowHeadline());
+    CoreWindowKit::ApplyDialogueBackground(this);
+
+    QWidget* content = CoreWindowKit::MakeFramedContent(this, kWidth, kHeight, true);
+    LHeadline = CoreWindowKit::MakeLabel(content, QStringLiteral("LHeadline"), QRect(18, 13, 412, 20),
+                                         true, false, false);
+    LHeadline->setText(SayDefaultHeadline());
+    Line1 = CoreWindowKit::MakeLine(content, QStringLiteral("Line1"), QRect(18, 34, 412, 1));
+    LMessage = CoreWindowKit::MakeLabel(content, QStringLiteral("LMessage"), QRect(18, 46, 412, 67),
+                                        false, true, true);
+    LMessage->setText(SayDefaultMessage());
+    BBQuit = CoreWindowKit::MakeButton(content, QStringLiteral("BBQuit"), QRect(18, 125, 267, 22),
+                                       SayButtonQuit(), true);
+    BBCancel = CoreWindowKit::MakeButton(content, QStringLiteral("BBCancel"),
+                                         QRect(297, 125, 133, 22), SayButtonCancel());
+    connect(BBQuit, &QPushButton::clicked, this, [this] { BBQuit_Action(); });
+    connect(BBCancel, &QPushButton::clicked, this, [this] { BBCancel_Action(); });
+    Event_Open();
+}
+
+void WAppQuitConfirmation::BBQuit_Action()
+{
+    UserInput = QStringLiteral("1");
+    MyLog::AddEntry(QStringLiteral("Info"),
+                    QStringLiteral("User confirmed to quit the application now."), false);
+    close();
+}
+
+void WAppQuitConfirmation::BBCancel_Action()
+{
+    UserInput = QStringLiteral("0");
+    close();
+}
+
+void WAppQuitConfirmation::Event_Open()
+{
+    move(WindowPlacement::Raised(kWidth, kHeight));
+}
+
+QString WAppQuitConfirmation::ShowMe(const QString& title, const QString& headline,
+                                     const QString& message)
+{
+    // A new window for each request, so every question begins unanswered.
+    QPointer<WAppQuitConfirmation> w = new WAppQuitConfirmation;
+    w->setWindowTitle(title.isEmpty() ? SayDefaultWindowHeadline() : title);
+    w->LHeadline->setText(headline.isEmpty() ? SayDefaultHeadline() : headline);
+    w->LMessage->setText(message.isEmpty() ? SayDefaultMessage() : message);
+    Dialogs::ExecModal(w);
+    if (!w)
+        return QString();
+    const QString answer = w->UserInput;
+    delete w.data();
+    return answer;
+}
+
+void WAppQuitConfirmation::keyPressEvent(QKeyEvent* event)
+{
+    // Neither Return nor Escape answers the question: only its buttons do.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,115 @@
+#include "core/WLogMessage.h"
+
+#include "core/CoreWindowKit.h"
+#include "core/GenericDialogues.h"
+#include "core/QuitRequest.h"
+#include "core/Say1.h"
+
+#include <QCoreApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+QPointer<WLogMessage>& instanceSlot()
+{
+    static QPointer<WLogMessage> p;
+    return p;
+}
+}  // namespace
+
+void WLogMessage::Show(const QString& message)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    if (QThread::currentThread() == app->thread()) {
+        Instance()->ShowMe(message);
+        return;
+    }
+    // From a worker: the notice is a window, so it is made and filled on the
+    // main thread; the worker does not wait for it.
+    QMetaObject::invokeMethod(app, [message] { WLogMessage::Instance()->ShowMe(message); },
+                              Qt::QueuedConnection);
+}
+
+WLogMessage* WLogMessage::Instance()
+{
+    if (!instanceSlot()) {
+        auto* w = new WLogMessage;
+        instanceSlot() = w;
+        w->show();
+    }
+    return instanceSlot();
+}
+
+WLogMessage* WLogMessage::Existing() { return instanceSlot(); }
+
+WLogMessage::WLogMessage()
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("WLogMessage"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Stays in front and takes the input until closed, but never blocks the
+    // code that logged: it is shown, not executed.
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(SayWindowHeadline());
+    CoreWindowKit::ApplyDialogueBackground(this);
+
+    QWidget* content = CoreWindowKit::MakeFramedContent(this, kWidth, kHeight, true);
+    LHeadline = CoreWindowKit::MakeLabel(content, QStringLiteral("LHeadline"), QRect(18, 13, 502, 20),
+                                         true, false, false);
+    LHeadline->setText(SayHeadline());
+    Line1 = CoreWindowKit::MakeLine(content, QStringLiteral("Line1"), QRect(18, 34, 502, 1));
+    LMessage = CoreWindowKit::MakeLabel(content, QStringLiteral("LMessage"), QRect(18, 46, 502, 130),
+                                        false, true, true);
+    BBQuit = CoreWindowKit::MakeButton(content, QStringLiteral("BBQuit"), QRect(18, 188, 350, 22),
+                                       Say1::QuitAppNow());
+    BBCancel = CoreWindowKit::MakeButton(content, QStringLiteral("BBCancel"),
+                                         QRect(380, 188, 140, 22), Say1::Cancel());
+    setTabOrder(BBCancel, BBQuit);
+    BBCancel->setFocus();
+    connect(BBQuit, &QPushButton::clicked, this, [this] { BBQuit_Action(); });
+    connect(BBCancel, &QPushButton::clicked, this, [this] { BBCancel_Action(); });
+    Event_Open();
+}
+
+WLogMessage::~WLogMessage()
+{
+    if (instanceSlot() == this)
+        instanceSlot() = nullptr;
+}
+
+void WLogMessage::ShowMe(const QString& message)
+{
+    LMessage->setText(message + QStringLiteral("\n\n") + SayMessageFooter());
+    if (!isVisible())
+        show();
+    raise();
+}
+
+void WLogMessage::BBQuit_Action()
+{
+    // The ordinary quit: no confirmation, and every window keeps its own
+    // close check (a project window still asks about an unsaved record).
+    QuitRequest::Quit(0);
+}
+
+void WLogMessage::BBCancel_Action() { close(); }
+
+void WLogMessage::Event_Open()
+{
+    move(WindowPlacement::Standard(kWidth, kHeight));
+}
+
+void WLogMessage::closeEvent(QCloseEvent* event)
+{
+    // Released at once: the next use makes a new window even before this
+    // one is deleted.
+    if (instanceSlot() == this)
+        instanceSlot() = nullptr;
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,116 @@
+#include "core/WLogQuitAppMessage.h"
+
+#include "core/App.h"
+#include "core/CoreWindowKit.h"
+#include "core/GenericDialogues.h"
+#include "core/MyLog.h"
+#include "core/QuitRequest.h"
+#include "core/Say1.h"
+#include "core/ShippedSettings.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+QPointer<WLogQuitAppMessage>& instanceSlot()
+{
+    static QPointer<WLogQuitAppMessage> p;
+    return p;
+}
+}  // namespace
+
+WLogQuitAppMessage* WLogQuitAppMessage::Instance()
+{
+    if (!instanceSlot()) {
+        auto* w = new WLogQuitAppMessage;
+        instanceSlot() = w;
+        w->show();
+    }
+    return instanceSlot();
+}
+
+WLogQuitAppMessage* WLogQuitAppMessage::Existing() { return instanceSlot(); }
+
+bool WLogQuitAppMessage::ShowMe()
+{
+    WLogQuitAppMessage* w = Instance();
+    if (!w->isVisible())
+        w->show();
+    w->raise();
+    return true;
+}
+
+WLogQuitAppMessage::WLogQuitAppMessage()
+    // No close button: the only way out is the button.
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("WLogQuitAppMessage"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(SayWindowHeadline());
+    CoreWindowKit::ApplyDialogueBackground(this);
+
+    QWidget* content = CoreWindowKit::MakeFramedContent(this, kWidth, kHeight, true);
+    LHeadline = CoreWindowKit::MakeLabel(content, QStringLiteral("LHeadline"), QRect(18, 13, 502, 20),
+                                         true, false, false);
+    LHeadline->setText(SayHeadline());
+    Line1 = CoreWindowKit::MakeLine(content, QStringLiteral("Line1"), QRect(18, 34, 502, 1));
+    LMessage = CoreWindowKit::MakeLabel(content, QStringLiteral("LMessage"), QRect(18, 46, 502, 130),
+                                        false, true, true);
+    LMessage->setText(SayMessage() + ShippedSettings::SupportEmail() + QStringLiteral(")."));
+    BBQuit = CoreWindowKit::MakeButton(content, QStringLiteral("BBQuit"), QRect(18, 188, 502, 22),
+                                       Say1::QuitAppNow(), true);
+    BBQuit->setFocus();
+    connect(BBQuit, &QPushButton::clicked, this, [this] { BBQuit_Action(); });
+    Event_Open();
+}
+
+WLogQuitAppMessage::~WLogQuitAppMessage()
+{
+    if (instanceSlot() == this)
+        instanceSlot() = nullptr;
+}
+
+void WLogQuitAppMessage::BBQuit_Action()
+{
+    // Order matters: the flag first, so that no project window asks about
+    // unsaved records; the log line next, before any window closes.
+    if (App* app = App::instance())
+        app->DataExchange.SetValue(QStringLiteral("ForcedQuit"), true);
+    MyLog::AddEntry(QStringLiteral("Error"),
+                    QStringLiteral("Runtime exception... a serious application error occurred ! "
+                                   "Please excuse, but I have to quit."),
+                    false);
+    m_quitting = true;
+    QuitRequest::Quit(0);
+}
+
+void WLogQuitAppMessage::Event_Open()
+{
+    move(WindowPlacement::Standard(kWidth, kHeight));
+}
+
+void WLogQuitAppMessage::closeEvent(QCloseEvent* event)
+{
+    // Closes only as part of the quit that its button started (or any quit
+    // already under way); nothing else takes it off the screen.
+    if (m_quitting || QuitRequest::InProgress()) {
+        event->accept();
+        if (instanceSlot() == this)
+            instanceSlot() = nullptr;
+        return;
+    }
+    event->ignore();
+}
+
+void WLogQuitAppMessage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,315 @@
+#include "core/WViewLogs.h"
+
+#include "core/CoreWindowKit.h"
+#include "core/GenericDialogues.h"
+#include "core/MyLog.h"
+#include "core/Say1.h"
+#include "framework/Dialogs.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFrame>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <memory>
+
+namespace {
+QPointer<WViewLogs>& instanceSlot()
+{
+    static QPointer<WViewLogs> p;
+    return p;
+}
+
+int countMatches(const QRegularExpression& re, const QString& text)
+{
+    int count = 0;
+    QRegularExpressionMatchIterator it = re.globalMatch(text);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+constexpr int kMinWidth = 600;
+constexpr int kMinHeight = 400;
+}  // namespace
+
+WViewLogs* WViewLogs::Instance()
+{
+    if (!instanceSlot()) {
+        auto* w = new WViewLogs;
+        instanceSlot() = w;
+        w->show();
+    } else {
+        instanceSlot()->show();
+        instanceSlot()->raise();
+    }
+    return instanceSlot();
+}
+
+WViewLogs* WViewLogs::Existing() { return instanceSlot(); }
+
+QString WViewLogs::Summary(const QString& text)
+{
+    // Non-greedy, otherwise the default options (letter case ignored). The
+    // entries are the non-empty lines, whatever they hold.
+    const auto options = QRegularExpression::CaseInsensitiveOption |
+                         QRegularExpression::InvertedGreedinessOption;
+    static const QRegularExpression entries(QStringLiteral("^.+$"),
+                                            options | QRegularExpression::MultilineOption);
+    static const QRegularExpression warnings(QStringLiteral("Warning \\|"), options);
+    static const QRegularExpression errors(QStringLiteral("Error \\|"), options);
+    return SayLSummary1() + QLatin1Char(' ') + QString::number(countMatches(entries, text)) +
+           QStringLiteral(" | ") + SayLSummary2() + QLatin1Char(' ') +
+           QString::number(countMatches(warnings, text)) + QStringLiteral(" | ") + SayLSummary3() +
+           QLatin1Char(' ') + QString::number(countMatches(errors, text));
+}
+
+WViewLogs::WViewLogs()
+    : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("WViewLogs"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(SayWindowHeadline());
+    CoreWindowKit::ApplyDialogueBackground(this);
+
+    m_content = CoreWindowKit::MakeFramedContent(this, kMinWidth, kMinHeight, false);
+    m_content->installEventFilter(this);
+
+    PMAvailableLogs = new QComboBox(m_content);
+    PMAvailableLogs->setObjectName(QStringLiteral("PMAvailableLogs"));
+    LSummary = CoreWindowKit::MakeLabel(m_content, QStringLiteral("LSummary"), QRect(232, 15, 366, 20),
+                                        false, false, false);
+    LSummary->setText(SayLSummary1());
+    BBRefreshView = CoreWindowKit::MakeButton(m_content, QStringLiteral("BBRefreshView"),
+                                              QRect(610, 16, 70, 18), SayRefreshView());
+    {
+        QFont f = BBRefreshView->font();
+        f.setPointSize(10);
+        BBRefreshView->setFont(f);
+    }
+    Line1 = CoreWindowKit::MakeLine(m_content, QStringLiteral("Line1"), QRect(20, 46, 660, 1));
+
+    TALogContents = new QTextEdit(m_content);
+    TALogContents->setObjectName(QStringLiteral("TALogContents"));
+    TALogContents->setReadOnly(true);
+    TALogContents->setAcceptRichText(false);
+    TALogContents->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TALogContents->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TALogContents->setLineWrapMode(QTextEdit::WidgetWidth);
+    {
+        QFont f(QStringLiteral("Courier New"));
+        f.setStyleHint(QFont::Monospace);
+        f.setPointSize(10);
+        TALogContents->setFont(f);
+        TALogContents->document()->setDefaultFont(f);
+        QPalette pal = TALogContents->palette();
+        pal.setColor(QPalette::Base, Qt::white);
+        pal.setColor(QPalette::Text, Qt::black);
+        TALogContents->setPalette(pal);
+    }
+
+    BBPrint = CoreWindowKit::MakeButton(m_content, QStringLiteral("BBPrint"), QRect(20, 364, 140, 22),
+                                        Say1::Print());
+    BBSave = CoreWindowKit::MakeButton(m_content, QStringLiteral("BBSave"), QRect(172, 364, 140, 22),
+                                       SaySave());
+    BBCancel = CoreWindowKit::MakeButton(m_content, QStringLiteral("BBCancel"),
+                                         QRect(540, 364, 140, 22), Say1::Close());
+
+    setTabOrder(PMAvailableLogs, TALogContents);
+    setTabOrder(TALogContents, BBPrint);
+    setTabOrder(BBPrint, BBSave);
+    setTabOrder(BBSave, BBCancel);
+    setTabOrder(BBCancel, BBRefreshView);
+
+    connect(TALogContents, &QTextEdit::textChanged, this, [this] { TALogContents_TextChange(); });
+    connect(BBRefreshView, &QPushButton::clicked, this, [this] { BBRefreshView_Action(); });
+    connect(BBPrint, &QPushButton::clicked, this, [this] { BBPrint_Action(); });
+    connect(BBSave, &QPushButton::clicked, this, [this] { BBSave_Action(); });
+    connect(BBCancel, &QPushButton::clicked, this, [this] { BBCancel_Action(); });
+
+    PMAvailableLogs_Open();
+    connect(PMAvailableLogs, &QComboBox::currentIndexChanged, this,
+            [this] { PMAvailableLogs_Change(); });
+
+    const QMenuBar* bar = findChild<QMenuBar*>();
+    resize(kWidth, kHeight + (bar ? bar->sizeHint().height() : 0));
+    layoutControls();
+    Event_Open();
+}
+
+WViewLogs::~WViewLogs()
+{
+    if (instanceSlot() == this)
+        instanceSlot() = nullptr;
+}
+
+void WViewLogs::Event_Open()
+{
+    move(WindowPlacement::Standard(kWidth, kHeight));
+}
+
+void WViewLogs::PMAvailableLogs_Open()
+{
+    const QSignalBlocker block(PMAvailableLogs);
+    PMAvailableLogs->addItems({SayCurrentLog(), SayLog1(), SayLog2(), SayLog3()});
+    PMAvailableLogs->setCurrentIndex(0);
+    loadLog(0);
+}
+
+void WViewLogs::PMAvailableLogs_Change()
+{
+    const int row = PMAvailableLogs->currentIndex();
+    loadLog(row >= 1 && row <= 3 ? row : 0);
+    TALogContents->moveCursor(QTextCursor::End);
+}
+
+void WViewLogs::BBRefreshView_Action()
+{
+    const int position = TALogContents->textCursor().position();
+    const int scroll = TALogContents->verticalScrollBar()->value();
+    loadLog(PMAvailableLogs->currentIndex());
+    QTextCursor cursor = TALogContents->textCursor();
+    cursor.setPosition(qMin(position, TALogContents->document()->characterCount() - 1));
+    TALogContents->setTextCursor(cursor);
+    TALogContents->verticalScrollBar()->setValue(scroll);
+}
+
+void WViewLogs::loadLog(int row)
+{
+    bool ok = false;
+    const QString text = MyLog::ReadText(row, &ok);
+    TALogContents->setPlainText(text);
+    if (!ok) {
+        MyLog::AddEntry(QStringLiteral("Error"),
+                        QStringLiteral("WViewLogs: the log file could not be read."), true);
+    }
+}
+
+void WViewLogs::TALogContents_TextChange()
+{
+    LSummary->setText(Summary(TALogContents->toPlainText()));
+}
+
+void WViewLogs::BBPrint_Action()
+{
+    QTextCursor cursor(TALogContents->document());
+    cursor.movePosition(QTextCursor::Start);
+    const QString header = QStringLiteral("PELLOR Mindloft | QOV1977\n") +
+                           PMAvailableLogs->currentText() + QStringLiteral("...\n\n");
+    cursor.insertText(header);
+
+    std::unique_ptr<QPrinter> printer = Dialogs::GetPrinter(nullptr, SayWindowHeadline());
+    if (printer) {
+        // One block per page, 520 x 760 points at (20, 20). The trailing
+        // empty lines of the log (its last line end) are left out, so that
+        // they cannot push an empty last page out.
+        std::unique_ptr<QTextDocument> doc(TALogContents->document()->clone());
+        QTextCursor tail(doc.get());
+        tail.movePosition(QTextCursor::End);
+        while (doc->blockCount() > 1 && doc->lastBlock().text().trimmed().isEmpty()) {
+            tail.movePosition(QTextCursor::End);
+            tail.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+            if (!tail.hasSelection())
+                break;
+            tail.removeSelectedText();
+        }
+        const double scale = printer->resolution() / 72.0;
+        const QSizeF block(520 * scale, 760 * scale);
+        doc->documentLayout()->setPaintDevice(printer.get());
+        doc->setDocumentMargin(0);
+        doc->setPageSize(block);
+
+        QPainter painter;
+        if (painter.begin(printer.get())) {
+            const int pages = qMax(1, doc->pageCount());
+            for (int page = 0; page < pages; ++page) {
+                painter.save();
+                painter.translate(20 * scale, 20 * scale - page * block.height());
+                const QRectF clip(0, page * block.height(), block.width(), block.height());
+                doc->drawContents(&painter, clip);
+                painter.restore();
+                if (page + 1 < pages)
+                    printer->newPage();
+            }
+            painter.end();
+        }
+    }
+    // Reloading takes the header out of the view again and recounts.
+    PMAvailableLogs_Change();
+}
+
+void WViewLogs::BBSave_Action()
+{
+    const QString suggested =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
+            .filePath(QStringLiteral("QOV.AppLog.txt"));
+    const QString path = Dialogs::GetSaveFileName(this, SaySaveDialogTitle(), suggested,
+                                                  QString());
+    if (path.isEmpty())
+        return;
+    // Written beside the target and renamed over it, so a failed save leaves
+    // an earlier copy as it was.
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        const QByteArray bytes = TALogContents->toPlainText().toUtf8();
+        ok = file.write(bytes) == bytes.size();
+    }
+    ok = ok && file.commit();
+    if (!ok) {
+        file.cancelWriting();
+        MyLog::AddEntry(QStringLiteral("Error"),
+                        QStringLiteral("WViewLogs: could not save a copy of the log to ") + path +
+                            QStringLiteral(": ") + file.errorString(),
+                        true);
+    }
+}
+
+void WViewLogs::BBCancel_Action() { close(); }
+
+bool WViewLogs::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::Resize)
+        layoutControls();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WViewLogs::layoutControls()
+{
+    const int w = m_content->width();
+    const int h = m_content->height();
+    PMAvailableLogs->setGeometry(20, 14, 200, 22);
+    LSummary->setGeometry(232, 15, qMax(0, w - 20 - 70 - 12 - 232), 20);
+    BBRefreshView->setGeometry(w - 20 - 70, 16, 70, 18);
+    Line1->setGeometry(20, 46, qMax(0, w - 40), 1);
+    TALogContents->setGeometry(20, 58, qMax(0, w - 40), qMax(0, h - 58 - 48));
+    BBPrint->setGeometry(20, h - 36, 140, 22);
+    BBSave->setGeometry(172, h - 36, 140, 22);
+    BBCancel->setGeometry(w - 20 - 140, h - 36, 140, 22);
+}
+
+void WViewLogs::closeEvent(QCloseEvent* event)
+{
+    // Released at once: the next use makes a new window even before this
+    // one is deleted.
+    if (instanceSlot() == this)
+        instanceSlot() = nullptr;
+    QWidget::closeEvent(event);
+}

@@ -1,0 +1,149 @@
+#pragma once
+// An encrypted SQLite database on SQLCipher's C API.
+//
+// Every value reaches the engine as a bound parameter; the key reaches it only
+// through sqlite3_key / sqlite3_rekey. A statement that changes data opens a
+// transaction when none is open, so Commit and Rollback cover everything since
+// the last of them. The error state is sticky: the first failure since the
+// last Commit/Rollback stays visible until the next Commit/Rollback, so a
+// caller that tests Error() once after several statements never commits a
+// partial change as success.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+// One column value of a record set row, read like the framework's field.
+class DatabaseField {
+public:
+    DatabaseField() = default;
+    explicit DatabaseField(QVariant v) : m_value(std::move(v)) {}
+    QString StringValue() const;      // NULL reads as ""; a BLOB as its UTF-8 text
+    qint64 IntegerValue() const;      // NULL reads as 0
+    double DoubleValue() const;
+    bool BooleanValue() const;        // "True"/"TRUE"/"1"... reads as true
+    QByteArray BlobValue() const;
+    bool IsNull() const { return m_value.isNull(); }
+    const QVariant& Value() const { return m_value; }
+private:
+    QVariant m_value;
+};
+
+// A row to insert: column names with their values, in insertion order.
+class DatabaseRecord {
+public:
+    void Column(const QString& name, const QString& value);     // text
+    void IntegerColumn(const QString& name, qint64 value);
+    void BlobColumn(const QString& name, const QByteArray& value);
+    void NullColumn(const QString& name);
+    void SetValue(const QString& name, const QVariant& value);   // QByteArray binds as BLOB
+    const QStringList& Names() const { return m_names; }
+    const QVariantList& Values() const { return m_values; }
+private:
+    QStringList m_names;
+    QVariantList m_values;
+};
+
+class Database;
+
+// The result of a SELECT, read into memory at once. When the statement reads
+// one table, each row remembers its rowid so that Edit/Update change exactly
+// that row even when two rows share a key.
+class RecordSet {
+public:
+    bool EOF_() const;                 // past the last row (EOF is a C macro)
+    bool BOF() const;
+    void MoveNext();
+    void MovePrevious();
+    void MoveFirst();
+    void MoveLast();
+    int RecordCount() const;
+    int FieldCount() const;
+    QString ColumnName(int index1) const;                  // 1-based
+    DatabaseField Field(const QString& name) const;        // case-insensitive
+    DatabaseField IdxField(int index1) const;              // 1-based
+    bool HasField(const QString& name) const;
+
+    // Editing the current row: Edit, then SetField..., then Update writes the
+    // changed columns of that row (by rowid) through the owning database.
+    // Update returns false when the set is not editable or the write failed;
+    // the database's error state then tells why.
+    bool Edit();
+    void SetField(const QString& name, const QVariant& value);
+    bool Update();
+    void Close();
+
+private:
+    friend class Database;
+    Database* m_db = nullptr;
+    std::weak_ptr<int> m_alive;         // expires when the database object goes
+    QString m_table;                    // empty: not editable
+    QStringList m_columns;
+    QStringList m_origins;              // the table column behind each result column
+    std::vector<QVariantList> m_rows;
+    std::vector<qint64> m_rowids;
+    int m_pos = 0;
+    bool m_editing = false;
+    QVariantList m_edited;
+    std::vector<bool> m_changed;
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString DatabaseFile;               // path of the file
+    QString EncryptionKey;              // empty keys are refused
+
+    bool CreateDatabaseFile();          // creates (or opens) and connects
+    bool Connect();                     // opens and proves the key by reading the schema
+    bool IsConnected() const;
+    void Close();
+
+    // nullptr on failure (Error() then tells why).
+    std::unique_ptr<RecordSet> SQLSelect(const QString& sql, const QVariantList& params = {});
+    bool SQLExecute(const QString& sql, const QVariantList& params = {});
+    bool InsertRecord(const QString& table, const DatabaseRecord& record);
+    qint64 LastRowID() const;
+
+    bool Error() const;
+    int ErrorCode() const;
+    QString ErrorMessage() const;
+
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // Re-keys the open database and proves the new key by reconnecting.
+    bool Encrypt(const QString& newKey);
+
+    // Copies the whole database consistently (SQLite's online backup) into a
+    // new file encrypted with the same key. Safe while other connections write.
+    bool BackupTo(const QString& path);
+
+    sqlite3* Handle() const { return m_db; }
+
+private:
+    friend class RecordSet;
+    bool open(bool create);
+    bool applyKey(const QString& key);
+    void setError(int code, const QString& message);
+    void clearError();
+    bool ensureTransaction();
+    bool exec(const QString& sql, const QVariantList& params, bool changing);
+    bool runStatements(const QString& sql, const QVariantList& params);
+
+    sqlite3* m_db = nullptr;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    int m_errorCode = 0;
+    QString m_errorMessage;
+    bool m_error = false;
+};

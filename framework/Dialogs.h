@@ -1,0 +1,75 @@
+#pragma once
+// The one choke point for everything that asks the user or leaves the
+// program: modal waits, file and folder choice, the colour picker, printing,
+// and opening URLs or files with their default application.
+//
+// Production code calls only these functions. A test installs an Answerer
+// that is asked first; it answers in advance instead of a real dialogue.
+
+#include <QColor>
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <optional>
+
+class QDialog;
+class QWidget;
+class QPrinter;
+
+namespace Dialogs {
+
+// Runs a modal dialogue (exec()) and returns its result code. Under an
+// answerer the dialogue is shown, the answerer acts on it (pressing its real
+// buttons), and the result is what those buttons produced.
+int ExecModal(QDialog* dialog);
+
+// The dynamic property ExecModal sets (true) on a dialogue it runs under an
+// answerer.
+inline constexpr char ModalPropertyName[] = "ib_execModal";
+
+// Empty string: cancelled.
+QString GetOpenFileName(QWidget* parent, const QString& caption,
+                        const QString& dir = {}, const QString& filter = {});
+QStringList GetOpenFileNames(QWidget* parent, const QString& caption,
+                             const QString& dir = {}, const QString& filter = {});
+QString GetSaveFileName(QWidget* parent, const QString& caption,
+                        const QString& dir = {}, const QString& filter = {});
+QString GetExistingDirectory(QWidget* parent, const QString& caption,
+                             const QString& dir = {});
+
+// std::nullopt: cancelled.
+std::optional<QColor> GetColor(QWidget* parent, const QString& title,
+                               const QColor& initial);
+
+// A printer set up by the user's print dialogue; nullptr when cancelled.
+// Under an answerer it prints to the PDF file the answerer names.
+std::unique_ptr<QPrinter> GetPrinter(QWidget* parent, const QString& title);
+
+// Opens with the desktop's handler; false when that failed.
+bool OpenUrl(const QUrl& url);
+bool OpenFile(const QString& path);   // as a file:// URL, never through a shell
+
+// What a test installs. Every method is asked before the real dialogue;
+// the default of each refuses (the test did not expect the prompt).
+class Answerer {
+public:
+    virtual ~Answerer() = default;
+    // Called with the dialogue shown; the answerer presses a button, fills
+    // fields, or rejects it. The dialogue's exec() result is returned.
+    virtual void answerModal(QDialog* dialog) = 0;
+    virtual QString answerOpenFile(const QString& caption) = 0;
+    virtual QStringList answerOpenFiles(const QString& caption) = 0;
+    virtual QString answerSaveFile(const QString& caption) = 0;
+    virtual QString answerDirectory(const QString& caption) = 0;
+    virtual std::optional<QColor> answerColor(const QString& title) = 0;
+    // Path of a PDF file to print into, or empty to cancel.
+    virtual QString answerPrinter(const QString& title) = 0;
+    // Record instead of opening; return what the desktop would have returned.
+    virtual bool answerOpenUrl(const QUrl& url) = 0;
+};
+
+// nullptr restores the real dialogues. Not owned.
+void SetAnswerer(Answerer* answerer);
+Answerer* CurrentAnswerer();
+
+}  // namespace Dialogs

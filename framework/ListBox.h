@@ -1,0 +1,118 @@
+#pragma once
+// A flat list box with the framework's semantics, on QTreeWidget: rows and
+// columns of text, a row tag and cell tags, check-box cells, in-place
+// editing with begin and end events, per-cell paint colours, and drag
+// reordering of rows with an event after the drop.
+
+#include <QColor>
+#include <QFont>
+#include <QPersistentModelIndex>
+#include <QString>
+#include <QTreeWidget>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+class ListBox : public QTreeWidget {
+    Q_OBJECT
+public:
+    enum ColumnType { TypeDefault = 0, TypeCheckbox = 2, TypeEditable = 3 };
+
+    explicit ListBox(QWidget* parent = nullptr);
+
+    void SetColumnCount(int columns);
+    void SetColumnWidths(const QList<int>& widths);     // pixels; -1 stretches
+    // The framework's width text: comma-separated pixels ("120"), shares of
+    // the list's width ("85%") or the rest ("*"); kept when the list resizes.
+    void SetColumnWidthSpec(const QString& spec);
+    void SetColumnType(int column, ColumnType type);
+    void SetHeadingsVisible(bool visible);
+
+    int ListCount() const;
+    // First selected row, -1 for none. Setting it selects exactly that row
+    // (or none for -1) and raises Change at once.
+    int ListIndex() const;
+    void SetListIndex(int row);
+    int LastIndex() const;            // row of the last AddRow/InsertRow
+    int SelCount() const;
+    bool Selected(int row) const;
+    void SetSelected(int row, bool selected);
+    void SetMultipleSelection(bool multiple);
+
+    void AddRow(const QString& text);                 // first cell; sets LastIndex
+    void AddRow(const QStringList& cells);
+    void InsertRow(int row, const QString& text);     // sets LastIndex
+    void RemoveRow(int row);
+    void DeleteAllRows();
+
+    QString List(int row) const;                      // first cell's text
+    QString Cell(int row, int column) const;
+    void SetCell(int row, int column, const QString& text);
+    QVariant RowTag(int row) const;
+    void SetRowTag(int row, const QVariant& tag);
+    QVariant CellTag(int row, int column) const;
+    void SetCellTag(int row, int column, const QVariant& tag);
+    bool CellCheck(int row, int column) const;
+    void SetCellCheck(int row, int column, bool checked);   // raises no CellAction
+
+    void EditCell(int row, int column);               // begins in-place editing
+    void SetDragReorderRows(bool enabled);
+    // Brings the row into view.
+    void ScrollToRow(int row);
+    // Row and column under a point relative to the list; -1 when none.
+    int RowFromXY(int x, int y) const;
+    int ColumnFromXY(int x, int y) const;
+    bool IsEditing() const;
+    // Moves the selected rows, in their order, before row `beforeRow`
+    // (ListCount() appends); what a drop does. Tags and checks go with them.
+    void MoveSelectedRows(int beforeRow);
+
+    // Paint hooks, asked for every cell when it is drawn; std::nullopt keeps
+    // the default look. Set by the owner window.
+    std::function<std::optional<QColor>(int row, int column)> CellBackgroundColour;
+    std::function<std::optional<QColor>(int row, int column)> CellTextColour;
+    std::function<std::optional<QFont>(int row, int column)> CellFont;
+
+Q_SIGNALS:
+    void Change();                               // the selection changed
+    void CellAction(int row, int column);        // edited text committed, or a check box toggled by the user
+    void CellGotFocus(int row, int column);      // in-place editing began
+    void DoubleClick(int row, int column);       // row -1: not on a row
+    void RowsDropped();                          // after drag reordering moved rows
+    void ContextMenuRequested(const QPoint& globalPos, int row);
+    void KeyReleased(int key, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void dropEvent(QDropEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    friend class ListBoxDelegate;
+    QTreeWidgetItem* item(int row) const;
+    QTreeWidgetItem* newItem() const;
+    void prepareItem(QTreeWidgetItem* it) const;
+    void applyColumnWidths();
+    QList<QTreeWidgetItem*> selectedInOrder() const;
+    // Runs a change of the rows with the selection signal held back, then
+    // raises Change once if the selection or ListIndex moved.
+    template <typename F> void withSelectionWatch(F&& change);
+    void onItemChanged(QTreeWidgetItem* it, int column);
+    int dropRow(const QPoint& viewportPos) const;
+    bool moveSelectedRowsTo(int beforeRow);
+
+    bool m_settingCheck = false;
+    int m_lastIndex = -1;
+    int m_holdChange = 0;
+    bool m_forceEdit = false;
+    bool m_dragReorder = false;
+    QPersistentModelIndex m_editIndex;
+    QList<ColumnType> m_types;
+    QString m_widthSpec;
+    QList<int> m_widths;
+};

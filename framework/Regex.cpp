@@ -1,0 +1,156 @@
+#include "framework/Regex.h"
+
+RegexMatch::RegexMatch(QRegularExpressionMatch m) : m_match(std::move(m)), m_valid(m_match.hasMatch()) {}
+
+int RegexMatch::Start() const
+{
+    return m_valid ? static_cast<int>(m_match.capturedStart(0)) : -1;
+}
+
+int RegexMatch::Length() const
+{
+    return m_valid ? static_cast<int>(m_match.capturedLength(0)) : 0;
+}
+
+QString RegexMatch::MatchedText() const
+{
+    return m_valid ? m_match.captured(0) : QString();
+}
+
+int RegexMatch::SubExpressionCount() const
+{
+    return m_valid ? m_match.regularExpression().captureCount() + 1 : 0;
+}
+
+QString RegexMatch::SubExpressionString(int n) const
+{
+    if (!m_valid || n < 0 || n > m_match.lastCapturedIndex())
+        return QString(QLatin1String(""));
+    return m_match.captured(n);
+}
+
+int RegexMatch::SubExpressionStart(int n) const
+{
+    if (!m_valid || n < 0 || n > m_match.lastCapturedIndex())
+        return -1;
+    return static_cast<int>(m_match.capturedStart(n));
+}
+
+const QRegularExpression& Regex::compiled() const
+{
+    QRegularExpression::PatternOptions opts = QRegularExpression::NoPatternOption;
+    if (!Options.CaseSensitive)
+        opts |= QRegularExpression::CaseInsensitiveOption;
+    if (!Options.Greedy)
+        opts |= QRegularExpression::InvertedGreedinessOption;
+    if (Options.DotMatchAll)
+        opts |= QRegularExpression::DotMatchesEverythingOption;
+    if (!m_haveCompiled || m_compiledPattern != SearchPattern || m_compiledOptions != opts) {
+        m_re = QRegularExpression(SearchPattern, opts);
+        m_compiledPattern = SearchPattern;
+        m_compiledOptions = opts;
+        m_haveCompiled = true;
+    }
+    return m_re;
+}
+
+bool Regex::IsValid() const
+{
+    return compiled().isValid();
+}
+
+QString Regex::ErrorString() const
+{
+    const QRegularExpression& re = compiled();
+    return re.isValid() ? QString() : re.errorString();
+}
+
+RegexMatch Regex::Search(const QString& text, int startPosition) const
+{
+    const QRegularExpression& re = compiled();
+    if (!re.isValid() || startPosition < 0 || startPosition > text.size())
+        return RegexMatch();
+    return RegexMatch(re.match(text, startPosition));
+}
+
+QString Regex::Expand(const QString& pattern, const QRegularExpressionMatch& match)
+{
+    QString out;
+    out.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        const bool hasNext = i + 1 < pattern.size();
+        if (c == QLatin1Char('\\') && hasNext) {
+            const QChar n = pattern[i + 1];
+            ++i;
+            if (n.isDigit()) {
+                out += match.captured(n.digitValue());
+            } else if (n == QLatin1Char('t')) {
+                out += QLatin1Char('\t');
+            } else if (n == QLatin1Char('n')) {
+                out += QLatin1Char('\n');
+            } else if (n == QLatin1Char('r')) {
+                out += QLatin1Char('\r');
+            } else if (n == QLatin1Char('x') && i + 2 < pattern.size()) {
+                bool ok = false;
+                const int code = pattern.mid(i + 1, 2).toInt(&ok, 16);
+                if (ok) {
+                    out += QChar(code);
+                    i += 2;
+                } else {
+                    out += n;
+                }
+            } else {
+                out += n;   // "\\" gives one backslash, "\." a dot, ...
+            }
+        } else if (c == QLatin1Char('$') && hasNext && pattern[i + 1].isDigit()) {
+            out += match.captured(pattern[i + 1].digitValue());
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString Regex::replaceFrom(const QString& text, int startPosition, bool all) const
+{
+    const QRegularExpression& re = compiled();
+    if (!re.isValid() || startPosition < 0 || startPosition > text.size())
+        return text;
+    QString out;
+    qsizetype copied = 0;
+    qsizetype pos = startPosition;
+    while (pos <= text.size()) {
+        const QRegularExpressionMatch m = re.match(text, pos);
+        if (!m.hasMatch())
+            break;
+        out += QStringView(text).mid(copied, m.capturedStart(0) - copied);
+        out += Expand(ReplacementPattern, m);
+        copied = m.capturedEnd(0);
+        if (!all)
+            break;
+        if (m.capturedLength(0) == 0) {
+            // An empty match: step over one character so the search moves on.
+            if (copied < text.size())
+                out += text[copied];
+            ++copied;
+            pos = copied;
+        } else {
+            pos = copied;
+        }
+    }
+    if (copied < text.size())
+        out += QStringView(text).mid(copied);
+    return out;
+}
+
+QString Regex::Replace(const QString& text, int startPosition) const
+{
+    return replaceFrom(text, startPosition, Options.ReplaceAllMatches);
+}
+
+QString Regex::ReplaceAll(const QString& text) const
+{
+    return replaceFrom(text, 0, true);
+}

@@ -1,0 +1,287 @@
+#include "projectwindow/ProjectBackup.h"
+
+#include "core/App.h"
+#include "core/AppPaths.h"
+#include "core/MyLog.h"
+#include "framework/Database.h"
+#include "framework/SqlDate.h"
+#include "framework/Ticks.h"
+#include "projectwindow/WProjectView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRandomGenerator>
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+namespace ProjectBackup {
+
+namespace {
+
+std::atomic<int> g_running{0};
+
+// Modification times count as equal at the precision that the backup's
+// file system kept: a copy stamped with the source's time on a file system
+// with whole seconds still matches its unchanged source.
+bool sameModificationTime(const QDateTime& source, const QDateTime& backup)
+{
+    if (source == backup)
+        return true;
+    const qint64 backupMs = backup.toMSecsSinceEpoch();
+    return backupMs % 1000 == 0 && source.toSecsSinceEpoch() == backup.toSecsSinceEpoch();
+}
+
+bool renameOver(const QString& from, const QString& to, QString* error)
+{
+    std::error_code code;
+    std::filesystem::rename(std::filesystem::path(from.toStdString()),
+                            std::filesystem::path(to.toStdString()), code);
+    if (code) {
+        *error = QStringLiteral("cannot rename '%1' to '%2' (%3)")
+                     .arg(QFileInfo(from).fileName(), QFileInfo(to).fileName(),
+                          QString::fromStdString(code.message()));
+        return false;
+    }
+    return true;
+}
+
+Result failed(const QString& message)
+{
+    Result result;
+    result.outcome = Outcome::Failed;
+    result.message = message;
+    return result;
+}
+
+// A view of the window's state that a run needs; none when the window is
+// not bound to a project file.
+bool jobFor(WProjectView* window, Job* job)
+{
+    if (!window->ProjectData || !window->ProjectDatabase)
+        return false;
+    const Dictionary& data = *window->ProjectData;
+    job->filePath = data.Lookup(QStringLiteral("FilePath"), QString()).toString();
+    job->fileName = data.Lookup(QStringLiteral("FileName"), QString()).toString();
+    job->key = window->ProjectDatabase->EncryptionKey;
+    job->temporaryFolder = AppPaths::TemporaryFolder();
+    return !job->filePath.isEmpty() && !job->fileName.isEmpty() && !job->key.isEmpty()
+           && window->ProjectDatabase->IsConnected();
+}
+
+class BackupState : public QObject {
+public:
+    explicit BackupState(QObject* parent) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("ProjectBackupState"));
+    }
+    QPointer<ThreadCreateProjectBackup> thread;
+};
+
+BackupState* stateOf(WProjectView* window)
+{
+    return dynamic_cast<BackupState*>(
+        window->findChild<QObject*>(QStringLiteral("ProjectBackupState"), Qt::FindDirectChildrenOnly));
+}
+
+}  // namespace
+
+QString BackupFilePath(const QString& temporaryFolder, const QString& fileName,
+                       const QString& extension, int generation)
+{
+    return QDir(temporaryFolder)
+        .filePath(fileName + QLatin1Char('.') + extension + QStringLiteral(".backup")
+                  + QString::number(generation));
+}
+
+bool IsDue(const QString& lastBackup, const QDateTime& now)
+{
+    const QDateTime last = SqlDate::FromSQLDateTime(lastBackup);
+    if (!last.isValid())
+        return true;
+    return last.addSecs(10 * 60) < now;
+}
+
+bool AutoBackupOn()
+{
+    App* app = App::instance();
+    if (!app)
+        return false;
+    const QVariant value = app->ConfigDetails.Lookup(QStringLiteral("AutoProjectBackup"), false);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    const QString text = value.toString().trimmed();
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+           || text == QLatin1String("1");
+}
+
+int RunningBackups() { return g_running.load(); }
+
+Result Run(const Job& job)
+{
+    if (job.filePath.isEmpty() || job.fileName.isEmpty() || job.extension.isEmpty())
+        return failed(QStringLiteral("the window is not bound to a project file"));
+    if (!QFileInfo(job.temporaryFolder).isDir())
+        return failed(QStringLiteral("the folder '%1' does not exist").arg(job.temporaryFolder));
+
+    const QString backup1 = BackupFilePath(job.temporaryFolder, job.fileName, job.extension, 1);
+    const QString backup2 = BackupFilePath(job.temporaryFolder, job.fileName, job.extension, 2);
+    const QString backup3 = BackupFilePath(job.temporaryFolder, job.fileName, job.extension, 3);
+
+    const QFileInfo source(job.filePath);
+    const QFileInfo newest(backup1);
+    const bool sourceExists = source.exists() && source.isFile();
+    if (!sourceExists && !newest.exists()) {
+        Result unchanged;
+        unchanged.outcome = Outcome::Unchanged;
+        return unchanged;
+    }
+    if (!sourceExists)
+        return failed(QStringLiteral("the project file '%1' cannot be found").arg(job.fileName));
+    // Taken before the copy: a write that lands while it runs gives the
+    // project a later time, so the next run copies again.
+    const QDateTime sourceTime = source.lastModified();
+    if (newest.exists() && sameModificationTime(sourceTime, newest.lastModified())) {
+        Result unchanged;
+        unchanged.outcome = Outcome::Unchanged;
+        return unchanged;
+    }
+
+    QString temporary;
+    do {
+        temporary = backup1 + QStringLiteral(".%1.part")
+                                  .arg(QRandomGenerator::global()->generate(), 0, 16);
+    } while (QFileInfo::exists(temporary));
+
+    Database database;
+    database.DatabaseFile = job.filePath;
+    database.EncryptionKey = job.key;
+    if (!database.Connect()) {
+        const QString why = QStringLiteral("%1: %2").arg(database.ErrorCode()).arg(database.ErrorMessage());
+        database.Close();
+        return failed(QStringLiteral("cannot open the project file (%1)").arg(why));
+    }
+    const bool copied = database.BackupTo(temporary);
+    const QString why = QStringLiteral("%1: %2").arg(database.ErrorCode()).arg(database.ErrorMessage());
+    database.Close();
+    if (!copied) {
+        QFile::remove(temporary);
+        return failed(QStringLiteral("cannot copy the project file (%1)").arg(why));
+    }
+
+    {
+        QFile stamp(temporary);
+        const bool stamped = stamp.open(QIODevice::ReadWrite)
+                             && stamp.setFileTime(sourceTime, QFileDevice::FileModificationTime);
+        stamp.close();
+        if (!stamped) {
+            QFile::remove(temporary);
+            return failed(QStringLiteral("cannot set the time of the new backup"));
+        }
+    }
+    QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // The new copy is complete: now the generations move up. Each rename
+    // replaces its target in one step, so no generation is ever half there.
+    QString error;
+    bool ok = true;
+    if (QFileInfo::exists(backup2))
+        ok = renameOver(backup2, backup3, &error);
+    if (ok && QFileInfo::exists(backup1))
+        ok = renameOver(backup1, backup2, &error);
+    if (ok)
+        ok = renameOver(temporary, backup1, &error);
+    if (!ok) {
+        QFile::remove(temporary);
+        return failed(error);
+    }
+
+    Result result;
+    result.outcome = Outcome::Copied;
+    result.finishedAt = SqlDate::SQLDateTime();
+    return result;
+}
+
+}  // namespace ProjectBackup
+
+ThreadCreateProjectBackup::ThreadCreateProjectBackup(const ProjectBackup::Job& job) : m_job(job)
+{
+    setObjectName(QStringLiteral("ThreadCreateProjectBackup"));
+}
+
+ThreadCreateProjectBackup* ThreadCreateProjectBackup::Start(
+    const ProjectBackup::Job& job, QObject* context,
+    std::function<void(ProjectBackup::Outcome, const QString&)> ended)
+{
+    auto* thread = new ThreadCreateProjectBackup(job);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (context && ended)
+        QObject::connect(
+            thread, &ThreadCreateProjectBackup::RunEnded, context,
+            [ended](int outcome, const QString& finishedAt) {
+                ended(static_cast<ProjectBackup::Outcome>(outcome), finishedAt);
+            },
+            Qt::QueuedConnection);
+    ++ProjectBackup::g_running;
+    thread->start(QThread::NormalPriority);
+    return thread;
+}
+
+void ThreadCreateProjectBackup::run()
+{
+    const ProjectBackup::Result result = ProjectBackup::Run(m_job);
+    if (result.outcome == ProjectBackup::Outcome::Failed)
+        MyLog::AddEntry(QStringLiteral("Warning"),
+                        QStringLiteral("WProjectView.ThreadCreateProjectBackup: The backup of '%1' failed: %2")
+                            .arg(m_job.fileName, result.message),
+                        false);
+    Q_EMIT RunEnded(static_cast<int>(result.outcome), result.finishedAt);
+    --ProjectBackup::g_running;
+}
+
+void WProjectView::setupBackup()
+{
+    new ProjectBackup::BackupState(this);
+    TimerCreateProjectBackup->setInterval(10000);
+    TimerCreateProjectBackup->setSingleShot(false);
+    connect(TimerCreateProjectBackup, &QTimer::timeout, this,
+            [this] { TimerCreateProjectBackup_Action(); });
+    TimerCreateProjectBackup->start();
+}
+
+void WProjectView::TimerCreateProjectBackup_Action()
+{
+    if (!ProjectBackup::AutoBackupOn())
+        return;
+    ProjectBackup::Job job;
+    if (!ProjectBackup::jobFor(this, &job))
+        return;   // not bound to a project file (yet)
+    ProjectBackup::BackupState* state = ProjectBackup::stateOf(this);
+    if (!state)
+        state = new ProjectBackup::BackupState(this);
+    if (state->thread && state->thread->isRunning())
+        return;
+
+    const QDateTime now = QDateTime::currentDateTime();
+    if (LastProjectBackup.isEmpty())
+        LastProjectBackup = SqlDate::SQLDateTime(now);
+    else if (!ProjectBackup::IsDue(LastProjectBackup, now))
+        return;
+
+    QString extension =
+        ProjectData->Lookup(QStringLiteral("BackupFileNameExtension"), QString()).toString();
+    if (extension.isEmpty()) {
+        extension = QString::number(static_cast<quint32>(Ticks::Ticks()));
+        ProjectData->SetValue(QStringLiteral("BackupFileNameExtension"), extension);
+    }
+    job.extension = extension;
+
+    state->thread = ThreadCreateProjectBackup::Start(
+        job, this, [this](ProjectBackup::Outcome outcome, const QString& finishedAt) {
+            if (outcome == ProjectBackup::Outcome::Copied)
+                LastProjectBackup = finishedAt;
+        });
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The doors of the project window to windows and operations that live in
+// other parts of the program: the password prompt, the option sheets and
+// output operations, the imports, project information, the backups window,
+// the two search windows, the quick search and the password generator.
+//
+// Each function is the one place where its window or operation is reached
+// from the project window. Until that window exists here, the function does
+// the least that keeps the caller's contract (documented per function).
+#include "framework/Dictionary.h"
+
+#include <QString>
+
+class WProjectView;
+
+namespace ProjectCommands {
+
+// Asks for the project password, sets it as the key of the window's
+// ProjectDatabase and connects. True once connected, false when the user
+// cancelled. Without the prompt: no password can be had, so false.
+bool GetPassword(WProjectView* window);
+
+// The output option sheets. The result holds SuccessFlag True when the user
+// started the task; without the sheet it holds no SuccessFlag (cancelled).
+Dictionary ShowRecordsOptions(WProjectView* window);
+Dictionary PrintOptions(WProjectView* window);
+Dictionary ExportOptions(WProjectView* window);
+
+// The output operations on every index row (all) or the selected ones.
+// Without them: nothing is output, false.
+bool ShowRecords(WProjectView* window, const Dictionary& settings, bool all);
+bool PrintRecords(WProjectView* window, const Dictionary& settings, bool all);
+bool ExportRecords(WProjectView* window, const Dictionary& settings, bool all);
+
+// Imports; true when records were imported. Without them: false.
+bool ImportInterfaceFile(WProjectView* window);
+bool ImportInterfaceFolder(WProjectView* window);
+
+// Project information window; false when ProjectInfo cannot be read.
+// Without it: false.
+bool ProjectInformation(WProjectView* window);
+// Backups window. Always true.
+bool RestoreFromBackups(WProjectView* window);
+// The advanced search and the search and replace windows: they bind to the
+// window and return at once. Without them: false.
+bool ExtendedSearch(WProjectView* window);
+bool SearchAndReplace(WProjectView* window);
+
+// The quick search over TFSearch (query "" and no dialogue). On every
+// outcome it puts the Search caption back and runs UpdateGUI; true when rows
+// were found. Without the search: nothing is found, false.
+bool SearchProject(WProjectView* window, const QString& query);
+
+// The password generator with the window as its target. Always true.
+bool ShowPasswordTool(WProjectView* window);
+
+// The add-hyperlink dialogue with a preset text; true when a link was added.
+// Without it: false.
+bool AddHyperlink(WProjectView* window, const QString& preset);
+
+}  // namespace ProjectCommands

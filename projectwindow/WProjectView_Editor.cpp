@@ -1,0 +1,327 @@
+// The record editor: style toolbar, font pop-ups, context menu, status lamp,
+// Save with its deferred timer, and Reload.
+#include "projectwindow/WProjectView.h"
+
+#include "core/App.h"
+#include "core/Say1.h"
+#include "framework/Dialogs.h"
+#include "framework/SqlDate.h"
+#include "projectwindow/ProjectCommands.h"
+#include "store/GeneralTasks.h"
+#include "store/ProjectTasks.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+namespace {
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta
+        || key == Qt::Key_Alt || key == Qt::Key_AltGr || key == Qt::Key_CapsLock
+        || key == Qt::Key_unknown || key == 0;
+}
+
+bool isArrowKey(int key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up
+        || key == Qt::Key_Down;
+}
+
+}  // namespace
+
+namespace {
+// Forwards the editor's key releases to the window's handler.
+class EditorKeys : public QObject {
+public:
+    explicit EditorKeys(WProjectView* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            m_window->TARecordContents_KeyUp(static_cast<QKeyEvent*>(event)->key());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    WProjectView* m_window;
+};
+}  // namespace
+
+void WProjectView::connectEditor()
+{
+    QTextEdit* editor = TARecordContents;
+    editor->installEventFilter(new EditorKeys(this));
+    connect(editor, &QTextEdit::cursorPositionChanged, this,
+            &WProjectView::TARecordContents_SelChange);
+    connect(editor, &QTextEdit::selectionChanged, this, &WProjectView::TARecordContents_SelChange);
+    connect(editor->document(), &QTextDocument::contentsChanged, this,
+            &WProjectView::TARecordContents_TextChanged);
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("TARecordContentsContextMenu"));
+        TARecordContents_ConstructContextualMenu(&menu);
+        if (QAction* chosen = menu.exec(TARecordContents->viewport()->mapToGlobal(pos)))
+            TARecordContents_ContextualMenuAction(chosen);
+    });
+
+    connect(PMFont, &QComboBox::currentIndexChanged, this, &WProjectView::PMFont_Change);
+    connect(PMFontSize, &QComboBox::currentIndexChanged, this, &WProjectView::PMFontSize_Change);
+    connect(BBToggleBold, &QPushButton::clicked, this, &WProjectView::BBToggleBold_Action);
+    connect(BBToggleItalic, &QPushButton::clicked, this, &WProjectView::BBToggleItalic_Action);
+    connect(BBToggleUnderline, &QPushButton::clicked, this,
+            &WProjectView::BBToggleUnderline_Action);
+    connect(BBToggleNormal, &QPushButton::clicked, this, &WProjectView::BBToggleNormal_Action);
+    connect(BBInsertTextTab, &QPushButton::clicked, this, &WProjectView::BBInsertTextTab_Action);
+    connect(BBTextColour, &QPushButton::clicked, this, &WProjectView::BBTextColour_Action);
+    connect(BBTextColourReset, &QPushButton::clicked, this,
+            &WProjectView::BBTextColourReset_Action);
+    connect(BBUpdateRecord, &QPushButton::clicked, this, &WProjectView::BBUpdateRecord_Action);
+    connect(TimerSaveRecord, &QTimer::timeout, this, &WProjectView::TimerSaveRecord_Action);
+    connect(BBResetRecord, &QPushButton::clicked, this, &WProjectView::BBResetRecord_Action);
+}
+
+// --- the pop-ups ---------------------------------------------------------------
+
+void WProjectView::PMFont_Open()
+{
+    const QSignalBlocker quiet(PMFont);
+    for (const QString& family : QFontDatabase::families())
+        PMFont->addItem(family);
+    PMFont->setCurrentIndex(-1);
+}
+
+void WProjectView::PMFontSize_Open()
+{
+    const QSignalBlocker quiet(PMFontSize);
+    for (int size = 8; size <= 100; ++size)
+        PMFontSize->addItem(QString::number(size));
+    PMFontSize->setCurrentIndex(-1);
+}
+
+void WProjectView::TARecordContents_SelChange()
+{
+    const QFont font = TARecordContents->currentFont();
+    const QString family = font.family();
+    if (!family.isEmpty()) {
+        // The exact name, without regard to case: a name that merely
+        // contains another ("Arial" in "Arial Black") must not match it.
+        const int row = PMFont->findText(family, Qt::MatchFixedString);
+        if (row != -1 && row != PMFont->currentIndex()) {
+            m_fontPopupMovedByProgram = true;
+            PMFont->setCurrentIndex(row);
+            m_fontPopupMovedByProgram = false;
+        }
+    }
+    FontSizeAutoChangeFlag = true;
+    const double size = font.pointSizeF();
+    const int row = static_cast<int>(size - 8);
+    if (size > 0 && row >= 0 && row < PMFontSize->count())
+        PMFontSize->setCurrentIndex(row);
+    FontSizeAutoChangeFlag = false;
+}
+
+void WProjectView::PMFont_Change()
+{
+    // A move that the program made follows the selection; it applies nothing.
+    if (m_fontPopupMovedByProgram)
+        return;
+    const int row = PMFont->currentIndex();
+    if (row < 0)
+        return;
+    const QString name = PMFont->itemText(row);
+    if (TARecordContents->currentFont().family().compare(name, Qt::CaseInsensitive) == 0)
+        return;
+    QTextCharFormat format;
+    format.setFontFamilies({name});
+    TARecordContents->mergeCurrentCharFormat(format);
+    UpdateGUIRecordModified();
+}
+
+void WProjectView::PMFontSize_Change()
+{
+    const int row = PMFontSize->currentIndex();
+    if (row >= 0) {
+        bool ok = false;
+        const double size = PMFontSize->itemText(row).toDouble(&ok);
+        const double current = TARecordContents->currentFont().pointSizeF();
+        if (ok && size != current && !FontSizeAutoChangeFlag) {
+            QTextCharFormat format;
+            format.setFontPointSize(static_cast<float>(size));
+            TARecordContents->mergeCurrentCharFormat(format);
+            UpdateGUIRecordModified();
+        }
+    }
+    FontSizeAutoChangeFlag = false;
+}
+
+// --- marking the record ---------------------------------------------------------
+
+void WProjectView::TARecordContents_KeyUp(int key)
+{
+    if (isArrowKey(key) || isModifierKey(key))
+        return;
+    if (!TARecordContents->isEnabled() || programTextChange())
+        return;
+    UpdateGUIRecordModified();
+}
+
+void WProjectView::TARecordContents_TextChanged()
+{
+    // Every change of the text counts (typing, paste, cut, undo, drag and
+    // drop, input methods); filling the editor by the program does not.
+    if (programTextChange() || !TARecordContents->isEnabled())
+        return;
+    UpdateGUIRecordModified();
+}
+
+// --- the toolbar ------------------------------------------------------------------
+
+void WProjectView::BBToggleBold_Action()
+{
+    const bool bold = TARecordContents->fontWeight() >= QFont::Bold;
+    TARecordContents->setFontWeight(bold ? QFont::Normal : QFont::Bold);
+    UpdateGUIRecordModified();
+}
+
+void WProjectView::BBToggleItalic_Action()
+{
+    TARecordContents->setFontItalic(!TARecordContents->fontItalic());
+    UpdateGUIRecordModified();
+}
+
+void WProjectView::BBToggleUnderline_Action()
+{
+    TARecordContents->setFontUnderline(!TARecordContents->fontUnderline());
+    UpdateGUIRecordModified();
+}
+
+void WProjectView::BBToggleNormal_Action()
+{
+    TARecordContents->setFontWeight(QFont::Normal);
+    TARecordContents->setFontItalic(false);
+    TARecordContents->setFontUnderline(false);
+    UpdateGUIRecordModified();
+}
+
+void WProjectView::BBInsertTextTab_Action()
+{
+    // The selected text stays as it is, styles included; the TAB follows it.
+    QTextCursor cursor = TARecordContents->textCursor();
+    cursor.setPosition(cursor.selectionEnd());
+    cursor.insertText(QStringLiteral("\t"));
+    TARecordContents->setTextCursor(cursor);
+    UpdateGUIRecordModified();
+}
+
+void WProjectView::BBTextColour_Action()
+{
+    const std::optional<QColor> colour = Dialogs::GetColor(this, QString(), QColor(0, 0, 0));
+    if (!colour)
+        return;
+    TARecordContents->setTextColor(*colour);
+    UpdateGUIRecordModified();
+}
+
+void WProjectView::BBTextColourReset_Action()
+{
+    QString text;
+    if (App* app = App::instance())
+        text = app->ConfigDetails.Value(QStringLiteral("DefaultTextColour")).toString();
+    TARecordContents->setTextColor(GeneralTasks::GetColourFromConfigDetails(text));
+    UpdateGUIRecordModified();
+}
+
+// --- the context menu ----------------------------------------------------------------
+
+bool WProjectView::TARecordContents_ConstructContextualMenu(QMenu* base)
+{
+    base->addAction(SayRecordsContextMenu1());
+    base->addAction(SayRecordsContextMenu2());
+    base->addAction(SayRecordsContextMenu3());
+    base->addAction(QStringLiteral(" "));
+    if (!TARecordContents->textCursor().selectedText().isEmpty()) {
+        base->addAction(SayRecordsContextMenu6());
+        base->addAction(QStringLiteral(" "));
+    }
+    base->addAction(SayRecordsContextMenu5());
+    return false;
+}
+
+bool WProjectView::TARecordContents_ContextualMenuAction(QAction* item)
+{
+    if (!item)
+        return false;
+    const QString text = item->text();
+    auto is = [&text](const QString& candidate) {
+        return text.compare(candidate, Qt::CaseInsensitive) == 0;
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    QString insert;
+    if (is(SayRecordsContextMenu1()))
+        insert = SqlDate::LongDate(now);
+    else if (is(SayRecordsContextMenu2()))
+        insert = SqlDate::LongTime(now);
+    else if (is(SayRecordsContextMenu3()))
+        insert = SqlDate::ShortDate(now) + QLatin1Char(' ') + SqlDate::ShortTime(now);
+    else if (is(SayRecordsContextMenu5())) {
+        ProjectCommands::ShowPasswordTool(this);
+        return false;
+    } else if (is(SayRecordsContextMenu6())) {
+        QString selected = TARecordContents->textCursor().selectedText();
+        selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        selected.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        ProjectCommands::AddHyperlink(this, selected);
+        return false;
+    }
+    if (insert.isEmpty())
+        return false;
+    TARecordContents->textCursor().insertText(insert);
+    UpdateGUIRecordModified();
+    return false;
+}
+
+// --- the status lamp -------------------------------------------------------------------
+
+void WProjectView::CStatus_Paint(QPainter& g)
+{
+    auto flag = [this](const char* key) {
+        return ProjectData && ProjectData->Lookup(QString::fromLatin1(key), false).toBool();
+    };
+    QColor fill(120, 152, 255);
+    if (flag("SavingInProgress") || flag("LoadingInProgress"))
+        fill = QColor(255, 232, 64);
+    else if (flag("CurrentRecordModifiedFlag"))
+        fill = QColor(178, 243, 226);
+    g.setPen(QColor(160, 160, 160));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(0, 0, 39, 19);   // the outline covers 40 x 20 pixels
+    g.fillRect(1, 1, 38, 18, fill);
+}
+
+// --- Save and Reload -----------------------------------------------------------------------
+
+void WProjectView::BBUpdateRecord_Action()
+{
+    BBUpdateRecord->setEnabled(false);
+    BBUpdateRecord->setText(Say1::PleaseWait());
+    BBResetRecord->setEnabled(false);
+    TimerSaveRecord->setSingleShot(true);
+    TimerSaveRecord->start(100);
+}
+
+void WProjectView::TimerSaveRecord_Action()
+{
+    ProjectTasks::SaveCurrentRecord(this, QString());
+}
+
+void WProjectView::BBResetRecord_Action()
+{
+    ProjectTasks::GetRecordContents(this, true, false);
+}

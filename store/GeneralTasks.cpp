@@ -1,0 +1,416 @@
+#include "store/GeneralTasks.h"
+
+#include "core/App.h"
+#include "core/AppPaths.h"
+#include "core/GenericDialogues.h"
+#include "core/MyLog.h"
+#include "core/Say1.h"
+#include "core/SayProject.h"
+#include "core/ShippedSettings.h"
+#include "framework/Database.h"
+#include "framework/Dialogs.h"
+#include "framework/SqlDate.h"
+#include "projectwindow/WProjectView.h"
+
+#include "core/FileTypes.h"
+#include "core/MyIdentity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+namespace {
+
+const QString kOpenProjectFiles = QStringLiteral("OpenProjectFiles");
+
+// The platform dialogues' filter for project files.
+QString projectFileFilter() { return FileTypes::DialogFilter(FTQOVVodeFiles::All()); }
+
+// DefaultHomeDirectory when it names an existing folder, else the Desktop.
+QString startFolder()
+{
+    QString home;
+    if (App* app = App::instance())
+        home = app->ConfigDetails.Lookup(QStringLiteral("DefaultHomeDirectory"), QString()).toString();
+    if (!home.isEmpty() && QFileInfo(home).isDir())
+        return home;
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+// Removes the direct items of `folder` (files and links as themselves,
+// empty subfolders), then the folder. Failures are silent.
+void removeFolderWithItems(const QString& folder)
+{
+    QFileInfo fi(folder);
+    if (fi.isSymLink()) {
+        QFile::remove(folder);
+        return;
+    }
+    if (!fi.isDir())
+        return;
+    QDir dir(folder);
+    const QFileInfoList items =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo& item : items) {
+        if (item.isSymLink() || !item.isDir())
+            QFile::remove(item.absoluteFilePath());
+        else
+            QDir().rmdir(item.absoluteFilePath());
+    }
+    QDir().rmdir(folder);
+}
+
+// Removes Workspace/<name>/Attachments and Workspace/<name>; `name` is a
+// plain folder name (no separator).
+void removeRecordFolder(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return;
+    const QString record = AppPaths::WorkspaceFolder() + QLatin1Char('/') + name;
+    removeFolderWithItems(record + QStringLiteral("/Attachments"));
+    removeFolderWithItems(record);
+}
+
+// Val-like reading: the leading decimal number of a text, 0 when none.
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+int colourComponent(const QString& text)
+{
+    const double v = leadingNumber(text);
+    if (!(v > 0))
+        return 0;
+    if (v >= 255)
+        return 255;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+namespace GeneralTasks {
+
+QString FolderNormalizeIDTag(const QString& idTag)
+{
+    static const QRegularExpression separators(QStringLiteral("[ \\-\\.\\:]"));
+    QString name = idTag;
+    name.remove(separators);
+    return name;
+}
+
+bool IsIDTag(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral(
+        "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} \\.\\.\\. [1-9][0-9]{7}$"));
+    return text.size() == 32 && shape.match(text).hasMatch();
+}
+
+QString RecordFolderPath(const QString& idTag)
+{
+    if (!IsIDTag(idTag))
+        return QString();
+    return AppPaths::WorkspaceFolder() + QLatin1Char('/') + FolderNormalizeIDTag(idTag);
+}
+
+QString RecordAttachmentsFolderPath(const QString& idTag)
+{
+    const QString record = RecordFolderPath(idTag);
+    return record.isEmpty() ? QString() : record + QStringLiteral("/Attachments");
+}
+
+bool CleanupRecordFolderStructure(const QString& idTag)
+{
+    if (idTag.isEmpty())
+        return true;
+    if (!IsIDTag(idTag)) {
+        MyLog::AddEntry(QStringLiteral("Error"),
+                        QStringLiteral("GeneralTasks.CleanupRecordFolderStructure: The record identifier is malformed; no folder is touched."));
+        return true;
+    }
+    removeRecordFolder(FolderNormalizeIDTag(idTag));
+    return true;
+}
+
+bool CleanupRecordsFolderStructure()
+{
+    static const QRegularExpression recordName(QStringLiteral("[0-9]{22}"));
+    QDir workspace(AppPaths::WorkspaceFolder());
+    if (!workspace.exists())
+        return true;
+    const QStringList items =
+        workspace.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& item : items) {
+        if (recordName.match(item).hasMatch())
+            removeRecordFolder(FolderNormalizeIDTag(item));
+    }
+    return true;
+}
+
+QColor GetColourFromConfigDetails(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("(.+)\\|(.+)\\|(.+)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return QColor(0, 0, 0);
+    return QColor(colourComponent(m.captured(1)), colourComponent(m.captured(2)),
+                  colourComponent(m.captured(3)));
+}
+
+QString CanonicalProjectPath(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    const QFileInfo fi(path);
+    if (fi.exists()) {
+        const QString canonical = fi.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+    }
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    if (!folder.isEmpty())
+        return QDir::cleanPath(folder + QLatin1Char('/') + fi.fileName());
+    return QDir::cleanPath(fi.absoluteFilePath());
+}
+
+bool SameProjectPath(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
+    return CanonicalProjectPath(a).compare(CanonicalProjectPath(b), Qt::CaseInsensitive) == 0;
+}
+
+QStringList OpenProjectFiles()
+{
+    App* app = App::instance();
+    if (!app)
+        return {};
+    return app->DataExchange.Lookup(kOpenProjectFiles, QStringList()).toStringList();
+}
+
+bool IsProjectFileOpen(const QString& path)
+{
+    const QStringList open = OpenProjectFiles();
+    for (const QString& entry : open) {
+        if (SameProjectPath(entry, path))
+            return true;
+    }
+    return false;
+}
+
+void AddOpenProjectFile(const QString& path)
+{
+    App* app = App::instance();
+    if (!app)
+        return;
+    QStringList open = OpenProjectFiles();
+    open.append(path);
+    app->DataExchange.SetValue(kOpenProjectFiles, open);
+}
+
+void WithdrawOpenProjectFile(const QString& path)
+{
+    App* app = App::instance();
+    if (!app)
+        return;
+    QStringList open = OpenProjectFiles();
+    for (int i = 0; i < open.size(); ++i) {
+        if (SameProjectPath(open.at(i), path)) {
+            open.removeAt(i);
+            app->DataExchange.SetValue(kOpenProjectFiles, open);
+            return;
+        }
+    }
+}
+
+void ShowProjectAlreadyOpenNote()
+{
+    WGenericOneButtonNote::ShowMe(SayProject::WindowNotificationProjectFileAlreadyOpenHeadline(),
+                                  SayProject::WindowNotificationProjectFileAlreadyOpenMessage(),
+                                  Say1::Okay());
+}
+
+bool ShowProjectWindow(const QString& path)
+{
+    auto* window = new WProjectView();
+    QPointer<WProjectView> guard(window);
+    const bool shown = window->ShowMe(path);
+    if (shown)
+        return true;
+    // A window that stayed open bound to the file withdraws the path itself
+    // when it closes; any other failure must not leave the file refused as
+    // "already in use" by a window that does not exist.
+    const bool holdsPath = guard && guard->isVisible() && guard->ProjectData &&
+                           SameProjectPath(guard->ProjectData->Lookup(QStringLiteral("FilePath"), QString()).toString(), path);
+    if (!holdsPath) {
+        WithdrawOpenProjectFile(path);
+        if (guard && !guard->isVisible())
+            guard->deleteLater();
+    }
+    return false;
+}
+
+bool CreateProjectFile(const QString& path, const QDateTime& when, QString* errorText)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+
+    // Build under a unique temporary name beside the target, so that a
+    // failure leaves an existing file untouched.
+    QString tempPath;
+    {
+        QTemporaryFile reserve(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.creating"));
+        reserve.setAutoRemove(false);
+        if (reserve.open()) {
+            tempPath = reserve.fileName();
+            reserve.close();
+        } else {
+            tempPath = folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".creating");
+        }
+    }
+
+    bool ok = false;
+    {
+        Database db;
+        db.DatabaseFile = tempPath;
+        db.EncryptionKey = ShippedSettings::DefaultProjectKey();
+        if (db.CreateDatabaseFile()) {
+            db.SQLExecute(QStringLiteral("CREATE TABLE ProjectInfo (ProjectDescription VARCHAR PRIMARYKEY, PasswordFlag VARCHAR, Password VARCHAR, RecordIndex VARCHAR, SearchHistory VARCHAR, AdditionDate TIMESTAMP, UpdateDate TIMESTAMP)"));
+            db.SQLExecute(QStringLiteral("CREATE TABLE Data (IDTag VARCHAR PRIMARYKEY, Text VARCHAR, BinaryData BLOB, Attachments VARCHAR, Hyperlinks VARCHAR, AdditionDate TIMESTAMP, UpdateDate TIMESTAMP)"));
+            db.SQLExecute(QStringLiteral("CREATE INDEX Index1 ON Data (IDTag)"));
+            DatabaseRecord row;
+            row.Column(QStringLiteral("ProjectDescription"),
+                       target.fileName() + QStringLiteral(" | ") + SqlDate::LongDate(when) +
+                           QLatin1Char(' ') + SqlDate::ShortTime(when) + QLatin1Char('.'));
+            row.Column(QStringLiteral("PasswordFlag"), QStringLiteral("FALSE"));
+            row.Column(QStringLiteral("AdditionDate"), SqlDate::SQLDateTime(when));
+            row.Column(QStringLiteral("UpdateDate"), SqlDate::SQLDateTime(when));
+            db.InsertRecord(QStringLiteral("ProjectInfo"), row);
+        }
+        if (db.Error() || !db.IsConnected()) {
+            if (errorText)
+                *errorText = QString::number(db.ErrorCode()) + QStringLiteral(": ") + db.ErrorMessage();
+            db.Rollback();
+            db.Close();
+        } else {
+            db.Commit();
+            if (db.Error()) {
+                if (errorText)
+                    *errorText = QString::number(db.ErrorCode()) + QStringLiteral(": ") + db.ErrorMessage();
+                db.Rollback();
+            } else {
+                ok = true;
+            }
+            db.Close();
+        }
+    }
+
+    if (ok) {
+        // rename() replaces an existing file in one step.
+        if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
+            ok = false;
+            if (errorText)
+                *errorText = QStringLiteral("14: unable to replace the file ") + target.fileName();
+        }
+    }
+    if (!ok) {
+        QFile::remove(tempPath);
+        QFile::remove(tempPath + QStringLiteral("-journal"));
+    }
+    return ok;
+}
+
+Dictionary CreateNewProject()
+{
+    Dictionary result;
+    const QDateTime now = QDateTime::currentDateTime();
+
+    const QString chosen = Dialogs::GetSaveFileName(
+        nullptr, QString(), startFolder() + QLatin1Char('/') + SaySuggestedFileName(), projectFileFilter());
+    if (chosen.isEmpty()) {
+        result.SetValue(QStringLiteral("Status"), false);
+        return result;
+    }
+    const QString path = CanonicalProjectPath(chosen);
+
+    if (IsProjectFileOpen(path)) {
+        ShowProjectAlreadyOpenNote();
+        result.SetValue(QStringLiteral("Status"), false);
+        return result;
+    }
+
+    AddOpenProjectFile(path);
+    result.SetValue(QStringLiteral("Status"), true);
+    result.SetValue(QStringLiteral("FilePath"), path);
+
+    QString engineError;
+    if (!CreateProjectFile(path, now, &engineError)) {
+        MyLog::AddEntry(QStringLiteral("Error"),
+                        QStringLiteral("GeneralTasks.CreateNewProject: DB engine error... ") + engineError, true);
+        // No window will hold the path: the file must not stay refused as open.
+        WithdrawOpenProjectFile(path);
+        result.SetValue(QStringLiteral("Status"), false);
+        return result;
+    }
+
+    MyLog::AddEntry(QStringLiteral("Info"),
+                    QStringLiteral("New project file ") + QFileInfo(path).fileName() +
+                        QStringLiteral(" successfully created."));
+    UpdateRecentFilesList(path);
+    return result;
+}
+
+bool LoadProject()
+{
+    const QString chosen = Dialogs::GetOpenFileName(nullptr, QString(), startFolder(), projectFileFilter());
+    if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
+        return false;
+    const QString path = CanonicalProjectPath(chosen);
+
+    if (IsProjectFileOpen(path)) {
+        ShowProjectAlreadyOpenNote();
+        return false;
+    }
+
+    AddOpenProjectFile(path);
+    UpdateRecentFilesList(path);
+    return ShowProjectWindow(path);
+}
+
+bool UpdateRecentFilesList(const QString& path)
+{
+    App* app = App::instance();
+    if (!app)
+        return true;
+    QStringList places =
+        app->ConfigDetails.Lookup(QStringLiteral("RecentProjectFiles"), QString()).toString().split(QLatin1Char('\t'));
+    while (places.size() < 5)
+        places.append(QString());
+    while (places.size() > 5)
+        places.removeLast();
+
+    for (const QString& place : places) {
+        if (SameProjectPath(place, path))
+            return true;
+    }
+
+    QStringList updated;
+    updated << path << places.at(0) << places.at(1) << places.at(2) << places.at(3);
+    app->ConfigDetails.SetValue(QStringLiteral("RecentProjectFiles"), updated.join(QLatin1Char('\t')));
+    MyIdentity::ConfigSave(true);
+    return true;
+}
+
+}  // namespace GeneralTasks

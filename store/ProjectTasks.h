@@ -1,0 +1,84 @@
+#pragma once
+// Record and record-index operations of one open project. Every function
+// takes the project window first and works on its ProjectDatabase, its
+// ProjectData and its controls; the module itself keeps no state.
+
+#include "framework/Localized.h"
+
+#include <QDateTime>
+#include <QString>
+
+class WProjectView;
+
+namespace ProjectTasks {
+
+// --- the record loaded in the window -------------------------------------
+
+// Writes the loaded record (editor text as RTF, attachments packed from its
+// record folder while CurrentRecordAttachmentsModifiedFlag is set or when a
+// row is inserted, hyperlinks) to its Data row in one transaction. `idTag`
+// "" means CurrentRecordIDTag. False when the row could not be read or
+// written; the modified flags then stay set.
+bool SaveCurrentRecord(WProjectView* view, const QString& idTag);
+
+// Loads the record of the selected index row into the window. `discard`:
+// ask the reload question first; `force`: ask nothing. False when the user
+// cancelled, the save before the switch failed (the edits stay and the
+// selection returns to the loaded record) or the row could not be read.
+bool GetRecordContents(WProjectView* view, bool discard, bool force);
+
+// True while the loaded record's attachments may be added or deleted:
+// False after its stored attachment container could not be read, so that a
+// later save never rewrites it without those files.
+bool AttachmentsEditable(WProjectView* view);
+
+// The text of an attachment row: size in MB with two decimals, " MB | ",
+// the file name.
+QString AttachmentRowText(const QString& fileName, qint64 sizeInBytes);
+// The text of a hyperlink row: "<title> | <url>", or the URL alone.
+QString HyperlinkRowText(const QString& url, const QString& title);
+
+// --- the record index -----------------------------------------------------
+
+// Rebuilds LBRecordIndex from ProjectInfo.RecordIndex.
+bool GetRecordIndex(WProjectView* view, bool keepSelection);
+
+// Writes LBRecordIndex back to ProjectInfo.RecordIndex and inserts the
+// default Data row of every entry that has none, in one transaction.
+bool SaveRecordIndex(WProjectView* view);
+
+// Adds a record after the selected row (or at the end); returns its IDTag.
+QString AddNewRecord(WProjectView* view, const QString& headline);
+
+// Copies the selected record (index entry and Data row) under a new IDTag.
+bool CloneRecord(WProjectView* view);
+
+// Deletes the selected records after the user confirmed.
+bool DeleteSelectedRecords(WProjectView* view);
+
+bool MoveSelectedRecordsLeft(WProjectView* view);
+bool MoveSelectedRecordsRight(WProjectView* view);
+bool MoveSelectedRecordsUp(WProjectView* view);
+bool MoveSelectedRecordsDown(WProjectView* view);
+bool ChangeIndexColour(WProjectView* view, const QString& colour);
+
+// Asks for a sort scheme and a confirmation, then re-sorts the stored index
+// and rebuilds the list.
+bool SortRecordIndex(WProjectView* view);
+
+// --- helpers ----------------------------------------------------------------
+
+// A new IDTag made at `when`, whose random part clashes with no row of
+// LBRecordIndex (view may be null: then no clash test).
+QString NewIDTag(WProjectView* view, const QDateTime& when = QDateTime::currentDateTime());
+
+// Three blanks per indent level; the displayed prefix is capped at
+// MaxDisplayedIndent levels, the stored level is not.
+inline constexpr int MaxDisplayedIndent = 50;
+QString IndentPrefix(int level);
+
+// A headline as the index can store it: TAB, CR and LF become blanks, then
+// blanks at both ends are trimmed.
+QString CleanHeadline(const QString& text);
+
+}  // namespace ProjectTasks

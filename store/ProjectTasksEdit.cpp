@@ -1,0 +1,444 @@
+// Operations that change the record index: adding, cloning, deleting,
+// moving, colouring and sorting records.
+#include "store/ProjectTasks.h"
+
+#include "core/GenericDialogues.h"
+#include "core/Say1.h"
+#include "core/SayProject.h"
+#include "framework/ListBox.h"
+#include "framework/SqlDate.h"
+#include "projectwindow/WProjectView.h"
+#include "store/GeneralTasks.h"
+#include "store/StoreInternal.h"
+#include "store/WSortRecordIndex.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+using namespace StoreInternal;
+
+namespace {
+
+const QChar kTab = QLatin1Char('\t');
+
+// Runs a change of the index list as one step: the list raises Change once
+// afterwards when its selection differs, never in the middle.
+template <typename F> void changeList(WProjectView* view, F&& change)
+{
+    ListBox* list = view->LBRecordIndex;
+    const QList<int> before = SelectedRows(list);
+    {
+        const QSignalBlocker blocker(list);
+        change(list);
+    }
+    SyncLoadedRecordPosition(view);
+    if (SelectedRows(list) != before)
+        Q_EMIT list->Change();
+}
+
+// Removes the entry of `id` from a stored index text: it begins at an entry
+// boundary with id and a TAB and runs through the sixth TAB after id.
+QString removeEntry(const QString& index, const QString& id)
+{
+    const QString start = id + kTab;
+    qsizetype from = 0;
+    while ((from = index.indexOf(start, from)) >= 0) {
+        if (from == 0 || (from >= 2 && index.at(from - 1) == kTab && index.at(from - 2) == kTab)) {
+            qsizetype end = from + id.size();
+            int tabs = 0;
+            while (end < index.size()) {
+                if (index.at(end) == kTab && ++tabs == 6)
+                    break;
+                ++end;
+            }
+            if (tabs == 6)
+                return index.left(from) + index.mid(end + 1);
+            return index;
+        }
+        from += 1;
+    }
+    return index;
+}
+
+struct MovedRow {
+    QString text;
+    QVariant level;
+    QVariant tag;
+    bool done = false;
+    QVariant colour;
+};
+
+MovedRow takeRow(ListBox* list, int row)
+{
+    MovedRow moved{list->Cell(row, 0), list->CellTag(row, 0), list->RowTag(row), list->CellCheck(row, 1),
+                   list->CellTag(row, 1)};
+    list->RemoveRow(row);
+    return moved;
+}
+
+void putRow(ListBox* list, int row, const MovedRow& moved)
+{
+    list->InsertRow(row, moved.text);
+    list->SetRowTag(row, moved.tag);
+    list->SetCellTag(row, 0, moved.level);
+    list->SetCellCheck(row, 1, moved.done);
+    list->SetCellTag(row, 1, moved.colour);
+    list->SetSelected(row, true);
+}
+
+// The headline of a stored entry (its fifth field), trimmed.
+QString entryHeadline(const QString& entry)
+{
+    qsizetype at = 0;
+    for (int field = 0; field < 4; ++field) {
+        at = entry.indexOf(kTab, at);
+        if (at < 0)
+            return entry.trimmed();
+        ++at;
+    }
+    return entry.mid(at).trimmed();
+}
+
+bool afterMove(WProjectView* view)
+{
+    ProjectTasks::SaveRecordIndex(view);
+    UpdateGUI(view);
+    ArrowButtons(view);
+    return true;
+}
+
+}  // namespace
+
+namespace ProjectTasks {
+
+QString AddNewRecord(WProjectView* view, const QString& headline)
+{
+    const QString idTag = NewIDTag(view);
+    QString text = headline;
+    for (QChar& c : text) {
+        if (c == kTab || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    if (text.trimmed().isEmpty())
+        text = SayProject::NewRecord();
+
+    changeList(view, [&](ListBox* list) {
+        int row;
+        int level = 0;
+        if (list->ListCount() == 0) {
+            list->AddRow(text);
+            row = list->LastIndex();
+        } else if (list->ListIndex() == -1) {
+            level = Level(list->CellTag(list->ListCount() - 1, 0));
+            list->AddRow(IndentPrefix(level) + text);
+            row = list->LastIndex();
+        } else {
+            const int selected = list->ListIndex();
+            level = Level(list->CellTag(selected, 0));
+            list->InsertRow(selected + 1, IndentPrefix(level) + text);
+            row = list->LastIndex();
+        }
+        list->SetRowTag(row, idTag);
+        list->SetCellTag(row, 0, level);
+        list->SetCellTag(row, 1, QStringLiteral("0|0|0"));
+    });
+    view->BBRecordsDelete->setEnabled(true);
+    SaveRecordIndex(view);
+    UpdateGUI(view);
+    return idTag;
+}
+
+bool CloneRecord(WProjectView* view)
+{
+    ListBox* list = view->LBRecordIndex;
+    const int source = list->ListIndex();
+    if (source < 0)
+        return false;
+    const QString sourceTag = list->RowTag(source).toString();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString idTag = NewIDTag(view, now);
+    const QString headline =
+        CleanHeadline(list->Cell(source, 0) + QStringLiteral(" [") + SayProject::Copy() + QLatin1Char(']'));
+    const int level = Level(list->CellTag(source, 0));
+    const QVariant colour = list->CellTag(source, 1);
+
+    changeList(view, [&](ListBox* l) {
+        l->InsertRow(source + 1, IndentPrefix(level) + headline);
+        const int row = l->LastIndex();
+        l->SetRowTag(row, idTag);
+        l->SetCellTag(row, 0, level);
+        l->SetCellTag(row, 1, colour);
+    });
+    view->BBRecordsDelete->setEnabled(true);
+    if (!SaveRecordIndex(view))
+        return false;
+
+    Database* db = view->ProjectDatabase.get();
+    std::unique_ptr<RecordSet> from = db->SQLSelect(
+        QStringLiteral("SELECT Text,BinaryData,Attachments,Hyperlinks FROM Data WHERE IDTag = ?"), {sourceTag});
+    std::unique_ptr<RecordSet> copy = db->SQLSelect(
+        QStringLiteral("SELECT Text,BinaryData,Attachments,Hyperlinks,UpdateDate FROM Data WHERE IDTag = ?"), {idTag});
+    if (!from || !copy || from->EOF_() || copy->EOF_()) {
+        LogTableError(QStringLiteral("ProjectTasks.CloneRecord"), QStringLiteral("Data"));
+        return false;
+    }
+    copy->Edit();
+    copy->SetField(QStringLiteral("Text"), from->Field(QStringLiteral("Text")).StringValue());
+    copy->SetField(QStringLiteral("BinaryData"), from->Field(QStringLiteral("BinaryData")).Value());
+    // The copy's files must be seen by search and output as well.
+    copy->SetField(QStringLiteral("Attachments"), from->Field(QStringLiteral("Attachments")).Value());
+    copy->SetField(QStringLiteral("Hyperlinks"), from->Field(QStringLiteral("Hyperlinks")).StringValue());
+    copy->SetField(QStringLiteral("UpdateDate"), SqlDate::SQLDateTime(now));
+    copy->Update();
+    if (!db->Error())
+        db->Commit();
+    if (db->Error()) {
+        LogEngineError(QStringLiteral("ProjectTasks.CloneRecord"), *db);
+        db->Rollback();
+        return false;
+    }
+    UpdateGUI(view);
+    return true;
+}
+
+bool DeleteSelectedRecords(WProjectView* view)
+{
+    ListBox* list = view->LBRecordIndex;
+    int selected = 0;
+    for (int row = list->ListCount() - 1; row >= 0 && selected < 2; --row)
+        selected += list->Selected(row) ? 1 : 0;
+    const bool plural = selected >= 2;
+    const QString answer = WGenericTwoButtonDialogue::ShowMe(
+        view,
+        plural ? SayProject::WindowConfirmDeleteRecordsHeadline() : SayProject::WindowConfirmDeleteRecordHeadline(),
+        plural ? SayProject::WindowConfirmDeleteRecordsMessage() : SayProject::WindowConfirmDeleteRecordMessage(),
+        plural ? SayProject::ButtonConfirmDeleteRecords() : SayProject::ButtonConfirmDeleteRecord(),
+        Say1::Cancel());
+    if (answer != QLatin1String("1")) {
+        CounterRefresh(view);
+        UpdateGUI(view);
+        return true;
+    }
+
+    const QString now = SqlDate::SQLDateTime(QDateTime::currentDateTime());
+    const QList<int> rows = SelectedRows(list);
+    if (rows.isEmpty()) {
+        CounterRefresh(view);
+        UpdateGUI(view);
+        return true;
+    }
+
+    Database* db = view->ProjectDatabase.get();
+    std::unique_ptr<RecordSet> info;
+    if (db)
+        info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));
+    if (!info || info->EOF_()) {
+        LogTableError(QStringLiteral("ProjectTasks.DeleteSelectedRecords"), QStringLiteral("ProjectInfo"));
+        return false;
+    }
+    QString index = info->Field(QStringLiteral("RecordIndex")).StringValue();
+
+    bool failed = false;
+    QStringList deleted;
+    {
+        const QSignalBlocker blocker(list);
+        for (int n = rows.size() - 1; n >= 0; --n) {
+            const int row = rows.at(n);
+            const QString id = list->RowTag(row).toString();
+            list->RemoveRow(row);
+            index = removeEntry(index, id);
+            db->SQLExecute(QStringLiteral("DELETE FROM Data WHERE IDTag = ?"), {id});
+            if (db->Error()) {
+                failed = true;
+                break;
+            }
+            deleted.append(id);
+        }
+        if (!failed) {
+            info->Edit();
+            info->SetField(QStringLiteral("RecordIndex"), index.isEmpty() ? QStringLiteral("") : index);
+            info->SetField(QStringLiteral("UpdateDate"), now);
+            info->Update();
+            if (!db->Error())
+                db->Commit();
+            failed = db->Error();
+        }
+    }
+
+    if (failed) {
+        LogEngineError(QStringLiteral("ProjectTasks.DeleteSelectedRecords"), *db);
+        db->Rollback();
+        // The store kept every record: the list must show them all again, or
+        // the next index save would drop them.
+        GetRecordIndex(view, false);
+        {
+            const QSignalBlocker blocker(list);
+            for (int row : rows)
+                list->SetSelected(row, true);
+        }
+        Q_EMIT list->Change();
+        return false;
+    }
+
+    // No record is loaded any more; its folder holds decrypted copies of
+    // its attachments and goes at once.
+    Dictionary& data = Data(view);
+    GeneralTasks::CleanupRecordFolderStructure(Text(view, QStringLiteral("CurrentRecordIDTag")));
+    data.SetValue(QStringLiteral("CurrentRecordIDTag"), QString());
+    data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);
+    data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), false);
+    data.SetValue(QStringLiteral("CurrentRecordIndexPosition"), -1);
+    view->BBRecordsDelete->setEnabled(false);
+    Q_EMIT list->Change();
+    CounterRefresh(view);
+    UpdateGUI(view);
+    return true;
+}
+
+bool MoveSelectedRecordsLeft(WProjectView* view)
+{
+    changeList(view, [](ListBox* list) {
+        for (int row = 0; row < list->ListCount(); ++row) {
+            if (!list->Selected(row))
+                continue;
+            const int level = Level(list->CellTag(row, 0));
+            if (level <= 0)
+                continue;
+            list->SetCellTag(row, 0, level - 1);
+            list->SetCell(row, 0, IndentPrefix(level - 1) + list->Cell(row, 0).trimmed());
+        }
+    });
+    return afterMove(view);
+}
+
+bool MoveSelectedRecordsRight(WProjectView* view)
+{
+    changeList(view, [](ListBox* list) {
+        for (int row = 0; row < list->ListCount(); ++row) {
+            if (!list->Selected(row))
+                continue;
+            const int level = Level(list->CellTag(row, 0)) + 1;
+            list->SetCellTag(row, 0, level);
+            list->SetCell(row, 0, IndentPrefix(level) + list->Cell(row, 0).trimmed());
+        }
+    });
+    return afterMove(view);
+}
+
+bool MoveSelectedRecordsUp(WProjectView* view)
+{
+    changeList(view, [](ListBox* list) {
+        // A selected block that starts at the first row cannot move.
+        bool stuck = false;
+        for (int row = 0; row < list->ListCount(); ++row) {
+            if (!list->Selected(row)) {
+                stuck = false;
+                continue;
+            }
+            if (row == 0 || stuck) {
+                stuck = true;
+                continue;
+            }
+            putRow(list, row - 1, takeRow(list, row));
+        }
+    });
+    return afterMove(view);
+}
+
+bool MoveSelectedRecordsDown(WProjectView* view)
+{
+    changeList(view, [](ListBox* list) {
+        const int last = list->ListCount() - 1;
+        bool stuck = false;
+        for (int row = last; row >= 0; --row) {
+            if (!list->Selected(row)) {
+                stuck = false;
+                continue;
+            }
+            if (row == last || stuck) {
+                stuck = true;
+                continue;
+            }
+            putRow(list, row + 1, takeRow(list, row));
+        }
+    });
+    return afterMove(view);
+}
+
+bool ChangeIndexColour(WProjectView* view, const QString& colour)
+{
+    ListBox* list = view->LBRecordIndex;
+    for (int row = 0; row < list->ListCount(); ++row) {
+        if (list->Selected(row))
+            list->SetCellTag(row, 1, colour);
+    }
+    list->viewport()->update();
+    SaveRecordIndex(view);
+    return true;
+}
+
+bool SortRecordIndex(WProjectView* view)
+{
+    const Dictionary settings = WSortRecordIndex::ShowMe(view);
+    if (!settings.Lookup(QStringLiteral("SuccessFlag"), false).toBool())
+        return false;
+    const QString answer = WGenericTwoButtonDialogue::ShowMe(
+        view, SayProject::WindowConfirmSortingIndexHeadline(), SayProject::WindowConfirmSortingIndexMessage(),
+        Say1::Proceed(), Say1::Cancel());
+    if (answer != QLatin1String("1"))
+        return false;
+
+    const QString now = SqlDate::SQLDateTime(QDateTime::currentDateTime());
+    Database* db = view->ProjectDatabase.get();
+    std::unique_ptr<RecordSet> info;
+    if (db)
+        info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));
+    if (!info || info->EOF_()) {
+        LogTableError(QStringLiteral("ProjectTasks.SortRecordIndex"), QStringLiteral("ProjectInfo"));
+        return false;
+    }
+
+    QStringList entries = info->Field(QStringLiteral("RecordIndex")).StringValue().split(QStringLiteral("\t\t"));
+    entries.removeLast();
+
+    const QString scheme = settings.Lookup(QStringLiteral("SortScheme"), QString()).toString();
+    if (scheme == QLatin1String("ABCAscending") || scheme == QLatin1String("ABCDescending")) {
+        // Each entry is keyed by its own headline, so a list out of step
+        // with the store cannot pair an entry with another's key.
+        std::vector<std::pair<QString, QString>> keyed;
+        keyed.reserve(entries.size());
+        for (const QString& entry : entries)
+            keyed.emplace_back(entryHeadline(entry), entry);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+        });
+        entries.clear();
+        for (const auto& pair : keyed)
+            entries.append(pair.second);
+        if (scheme == QLatin1String("ABCDescending"))
+            std::reverse(entries.begin(), entries.end());
+    } else if (scheme == QLatin1String("AdditionDateAscending") || scheme == QLatin1String("AdditionDateDescending")) {
+        std::stable_sort(entries.begin(), entries.end());
+        if (scheme == QLatin1String("AdditionDateDescending"))
+            std::reverse(entries.begin(), entries.end());
+    }
+
+    const QString sorted = entries.isEmpty() ? QStringLiteral("")
+                                             : entries.join(QStringLiteral("\t\t")) + QStringLiteral("\t\t");
+    info->Edit();
+    info->SetField(QStringLiteral("RecordIndex"), sorted);
+    info->SetField(QStringLiteral("UpdateDate"), now);
+    info->Update();
+    if (!db->Error())
+        db->Commit();
+    if (db->Error()) {
+        LogEngineError(QStringLiteral("ProjectTasks.SortRecordIndex"), *db);
+        db->Rollback();
+        return false;
+    }
+    GetRecordIndex(view, false);
+    return true;
+}
+
+}  // namespace ProjectTasks

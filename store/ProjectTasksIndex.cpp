@@ -1,0 +1,254 @@
+// The record index: reading it into the list, writing it back, and the
+// pieces every index operation shares (IDTags, indent prefixes, headlines).
+#include "store/ProjectTasks.h"
+
+#include "core/App.h"
+#include "core/SayProject.h"
+#include "framework/ListBox.h"
+#include "framework/Rtf.h"
+#include "framework/SqlDate.h"
+#include "projectwindow/WProjectView.h"
+#include "store/GeneralTasks.h"
+#include "store/StoreInternal.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalBlocker>
+
+using namespace StoreInternal;
+
+namespace {
+
+const QChar kTab = QLatin1Char('\t');
+
+// Headlines of the stored entries by IDTag, so that a row whose headline was
+// emptied can keep its stored one.
+QHash<QString, QString> storedHeadlines(const QString& index)
+{
+    QHash<QString, QString> headlines;
+    const QStringList pieces = index.split(QStringLiteral("\t\t"));
+    for (const QString& piece : pieces) {
+        const QStringList fields = piece.split(kTab);
+        if (fields.size() >= 5) {
+            const QString headline = fields.mid(4).join(kTab).trimmed();
+            if (!headline.isEmpty() && !headlines.contains(fields.at(0)))
+                headlines.insert(fields.at(0), headline);
+        }
+    }
+    return headlines;
+}
+
+}  // namespace
+
+namespace ProjectTasks {
+
+QString IndentPrefix(int level)
+{
+    if (level <= 0)
+        return QString();
+    return QString(3 * std::min(level, MaxDisplayedIndent), QLatin1Char(' '));
+}
+
+QString CleanHeadline(const QString& text)
+{
+    QString cleaned = text;
+    for (QChar& c : cleaned) {
+        if (c == kTab || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+    }
+    return cleaned.trimmed();
+}
+
+QString NewIDTag(WProjectView* view, const QDateTime& when)
+{
+    QSet<QString> taken;
+    if (view && view->LBRecordIndex) {
+        const int count = view->LBRecordIndex->ListCount();
+        taken.reserve(count);
+        for (int row = 0; row < count; ++row)
+            taken.insert(view->LBRecordIndex->RowTag(row).toString());
+    }
+    const QString stamp = SqlDate::SQLDateTime(when) + QStringLiteral(" ... ");
+    for (;;) {
+        const QString tag =
+            stamp + QString::number(QRandomGenerator::global()->bounded(10000000, 100000000));
+        if (!taken.contains(tag))
+            return tag;
+    }
+}
+
+bool GetRecordIndex(WProjectView* view, bool keepSelection)
+{
+    ListBox* list = view->LBRecordIndex;
+    const QList<int> selectedBefore = SelectedRows(list);
+    const int countBefore = list->ListCount();
+    bool ok = true;
+    {
+        // One Change for the whole rebuild, not one per row.
+        const QSignalBlocker blocker(list);
+        list->setUpdatesEnabled(false);
+        list->DeleteAllRows();
+
+        std::unique_ptr<RecordSet> rs;
+        if (view->ProjectDatabase)
+            rs = view->ProjectDatabase->SQLSelect(QStringLiteral("SELECT RecordIndex FROM ProjectInfo"));
+        if (!rs) {
+            list->setUpdatesEnabled(true);
+            LogTableError(QStringLiteral("ProjectTasks.GetRecordIndex"), QStringLiteral("ProjectInfo"));
+            ok = false;
+        } else {
+            const QString index = rs->EOF_() ? QString() : rs->Field(QStringLiteral("RecordIndex")).StringValue();
+            static const QRegularExpression entry(
+                QStringLiteral("(.+)\\x09(.+)\\x09(.+)\\x09(.+)\\x09(.+)\\x09\\x09"),
+                QRegularExpression::InvertedGreedinessOption);
+            qsizetype position = 0;
+            qsizetype unread = 0;
+            QRegularExpressionMatchIterator it = entry.globalMatch(index);
+            while (it.hasNext()) {
+                const QRegularExpressionMatch m = it.next();
+                unread += m.capturedStart(0) - position;
+                position = m.capturedEnd(0);
+                const QString level = m.captured(3);
+                list->AddRow(IndentPrefix(Level(level)) + m.captured(5));
+                const int row = list->LastIndex();
+                list->SetRowTag(row, m.captured(1));
+                list->SetCellTag(row, 0, level);
+                list->SetCellCheck(row, 1, m.captured(2).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
+                list->SetCellTag(row, 1, m.captured(4));
+            }
+            unread += index.size() - position;
+            list->setUpdatesEnabled(true);
+            if (unread > 0) {
+                // Such text would silently vanish at the next index save.
+                LogError(QStringLiteral("ProjectTasks.GetRecordIndex: Error in project file; ") +
+                         QString::number(unread) +
+                         QStringLiteral(" characters of the record index could not be read as entries and will be lost when the index is saved again."));
+            }
+        }
+        if (ok && keepSelection) {
+            for (int row : selectedBefore) {
+                if (row < countBefore)
+                    list->SetSelected(row, true);
+            }
+        }
+    }
+    if (SelectedRows(list) != selectedBefore)
+        Q_EMIT list->Change();
+    if (!ok)
+        return false;
+    CounterRefresh(view);
+    UpdateGUI(view);
+    return true;
+}
+
+bool SaveRecordIndex(WProjectView* view)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString nowText = SqlDate::SQLDateTime(now);
+    Database* db = view->ProjectDatabase.get();
+    ListBox* list = view->LBRecordIndex;
+
+    std::unique_ptr<RecordSet> info;
+    if (db)
+        info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));
+    if (!info || info->EOF_()) {
+        LogTableError(QStringLiteral("ProjectTasks.SaveRecordIndex"), QStringLiteral("ProjectInfo"));
+        return false;
+    }
+
+    const int count = list->ListCount();
+    QHash<QString, QString> oldHeadlines;
+    bool oldHeadlinesRead = false;
+    QString index;
+    index.reserve(count * 64);
+    for (int row = 0; row < count; ++row) {
+        const QString tag = list->RowTag(row).toString();
+        const QVariant levelTag = list->CellTag(row, 0);
+        const int level = Level(levelTag);
+        const QString rowText = list->Cell(row, 0);
+        QString headline = CleanHeadline(rowText);
+        if (headline.isEmpty()) {
+            // The format cannot carry an empty headline: keep the stored one.
+            if (!oldHeadlinesRead) {
+                oldHeadlines = storedHeadlines(info->Field(QStringLiteral("RecordIndex")).StringValue());
+                oldHeadlinesRead = true;
+            }
+            headline = oldHeadlines.value(tag, SayProject::NewRecord());
+        }
+        const QString shown = IndentPrefix(level) + headline;
+        if (rowText.trimmed() != headline)
+            list->SetCell(row, 0, shown);
+        index += tag;
+        index += kTab;
+        index += list->CellCheck(row, 1) ? QLatin1String("TRUE") : QLatin1String("FALSE");
+        index += kTab;
+        index += QString::number(level);
+        index += kTab;
+        index += list->CellTag(row, 1).toString();
+        index += kTab;
+        index += headline;
+        index += kTab;
+        index += kTab;
+    }
+
+    info->Edit();
+    info->SetField(QStringLiteral("RecordIndex"), count == 0 ? QStringLiteral("") : index);
+    info->SetField(QStringLiteral("UpdateDate"), nowText);
+    info->Update();
+
+    // One query finds every existing row; a row is inserted only for an
+    // IDTag that has none.
+    QSet<QString> existing;
+    if (std::unique_ptr<RecordSet> rows = db->SQLSelect(QStringLiteral("SELECT IDTag FROM Data"))) {
+        existing.reserve(rows->RecordCount());
+        for (; !rows->EOF_(); rows->MoveNext())
+            existing.insert(rows->IdxField(1).StringValue());
+    } else {
+        LogTableError(QStringLiteral("ProjectTasks.SaveRecordIndex"), QStringLiteral("Data"));
+        db->Rollback();
+        return false;
+    }
+
+    QString defaultText;
+    for (int row = 0; row < count; ++row) {
+        const QString tag = list->RowTag(row).toString();
+        if (existing.contains(tag))
+            continue;
+        if (defaultText.isEmpty()) {
+            Dictionary none;
+            const Dictionary& config = App::instance() ? App::instance()->ConfigDetails : none;
+            defaultText = Rtf::DefaultText(
+                config.Lookup(QStringLiteral("DefaultFont"), QStringLiteral("Helvetica")).toString(),
+                config.Lookup(QStringLiteral("DefaultFontSize"), 12).toString().toDouble(),
+                GeneralTasks::GetColourFromConfigDetails(
+                    config.Lookup(QStringLiteral("DefaultTextColour"), QStringLiteral("0|0|0")).toString()));
+        }
+        DatabaseRecord record;
+        record.Column(QStringLiteral("IDTag"), tag);
+        record.Column(QStringLiteral("Text"), defaultText);
+        record.BlobColumn(QStringLiteral("BinaryData"), QByteArrayLiteral("None"));
+        record.Column(QStringLiteral("Hyperlinks"), QStringLiteral(""));
+        record.Column(QStringLiteral("AdditionDate"), nowText);
+        record.Column(QStringLiteral("UpdateDate"), nowText);
+        db->InsertRecord(QStringLiteral("Data"), record);
+        existing.insert(tag);
+    }
+
+    if (db->Error()) {
+        LogEngineError(QStringLiteral("ProjectTasks.SaveRecordIndex"), *db);
+        db->Rollback();
+        return false;
+    }
+    db->Commit();
+    if (db->Error()) {
+        LogEngineError(QStringLiteral("ProjectTasks.SaveRecordIndex"), *db);
+        db->Rollback();
+        return false;
+    }
+    UpdateGUI(view);
+    return true;
+}
+
+}  // namespace ProjectTasks

@@ -1,0 +1,383 @@
+// The record loaded in a project window: writing it back (editor text,
+// attachment container, hyperlinks) and loading another one.
+#include "store/ProjectTasks.h"
+
+#include "core/AppPaths.h"
+#include "core/GenericDialogues.h"
+#include "core/Say1.h"
+#include "core/SayProject.h"
+#include "framework/Container.h"
+#include "framework/ListBox.h"
+#include "framework/Rtf.h"
+#include "framework/SqlDate.h"
+#include "framework/Ticks.h"
+#include "projectwindow/WProjectView.h"
+#include "store/GeneralTasks.h"
+#include "store/StoreInternal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+
+using namespace StoreInternal;
+
+namespace {
+
+const QString kUnreadable = QStringLiteral("CurrentRecordAttachmentsUnreadable");
+
+// The files of a record's Attachments folder in the order the folder lists them.
+QFileInfoList attachmentFiles(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+}
+
+// A fresh name in Workspace/Temporary: "File" + tick count, made unique.
+QString newContainerPath()
+{
+    QDir().mkpath(AppPaths::TemporaryFolder());
+    const QString base = AppPaths::TemporaryFolder() + QStringLiteral("/File") + QString::number(Ticks::Ticks());
+    QString path = base;
+    for (int n = 1; QFileInfo::exists(path); ++n)
+        path = base + QLatin1Char('-') + QString::number(n);
+    return path;
+}
+
+struct Packed {
+    QByteArray container;   // "None" when the record has no attachments
+    QString names;          // the attachment name list
+    QString containerPath;  // the temporary file, "" when none was built
+};
+
+// Packs the record folder's Attachments. False with `error` set when the
+// attachments cannot be packed; any temporary file is then gone.
+bool packAttachments(WProjectView* view, Packed& packed, QString& error)
+{
+    if (view->LBAttachments->ListCount() == 0) {
+        packed.container = QByteArrayLiteral("None");
+        packed.names = QStringLiteral("");
+        return true;
+    }
+    const QString idTag = Text(view, QStringLiteral("CurrentRecordIDTag"));
+    const QString folder = GeneralTasks::RecordAttachmentsFolderPath(idTag);
+    if (folder.isEmpty()) {
+        error = QStringLiteral("the record identifier is malformed, so its attachments cannot be found");
+        return false;
+    }
+    if (Flag(view, kUnreadable)) {
+        error = QStringLiteral("the stored attachments of this record could not be read");
+        return false;
+    }
+    const QFileInfoList files = attachmentFiles(folder);
+    QStringList names;
+    qint64 total = 0;
+    for (const QFileInfo& file : files) {
+        names.append(file.fileName());
+        total += file.size();
+        if (!file.fileName().startsWith(QLatin1Char('_')) && !file.fileName().startsWith(QLatin1Char('.'))) {
+            packed.names += file.fileName();
+            packed.names += QLatin1Char('\t');
+        }
+    }
+    if (packed.names.isNull())
+        packed.names = QStringLiteral("");
+    // Checked before anything is packed: a container must stay below 2 GiB
+    // and within what the engine stores as one value.
+    if (total >= Container::MaxContainerBytes) {
+        error = QStringLiteral("the attached files take %1 bytes, more than the %2 bytes one record can store")
+                    .arg(total)
+                    .arg(Container::MaxContainerBytes);
+        return false;
+    }
+    packed.containerPath = newContainerPath();
+    QString why;
+    if (!Container::Write(packed.containerPath, folder, names, &why)) {
+        QFile::remove(packed.containerPath);
+        packed.containerPath.clear();
+        error = QStringLiteral("the container cannot be written (") + why + QLatin1Char(')');
+        return false;
+    }
+    QFile file(packed.containerPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        QFile::remove(packed.containerPath);
+        packed.containerPath.clear();
+        error = QStringLiteral("the container cannot be read back");
+        return false;
+    }
+    packed.container = file.readAll();
+    const bool complete = packed.container.size() == file.size();
+    file.close();
+    if (!complete) {
+        QFile::remove(packed.containerPath);
+        packed.containerPath.clear();
+        error = QStringLiteral("the container cannot be read back");
+        return false;
+    }
+    return true;
+}
+
+QString hyperlinkEntries(const ListBox* links)
+{
+    static const QRegularExpression link(QStringLiteral("(.+)\\x09(.*)"));
+    QString entries = QStringLiteral("");
+    for (int row = 0; row < links->ListCount(); ++row) {
+        const QRegularExpressionMatch m = link.match(links->RowTag(row).toString());
+        if (m.hasMatch()) {
+            entries += m.captured(0);
+            entries += QStringLiteral("\t\t");
+        }
+    }
+    return entries;
+}
+
+// Ends a save: the status lamp leaves its busy colour and the buttons follow the flags.
+bool endSave(WProjectView* view, bool result, const QString& containerPath)
+{
+    if (!containerPath.isEmpty())
+        QFile::remove(containerPath);
+    Data(view).SetValue(QStringLiteral("SavingInProgress"), false);
+    UpdateGUI(view);
+    return result;
+}
+
+bool endLoad(WProjectView* view, bool result)
+{
+    Data(view).SetValue(QStringLiteral("LoadingInProgress"), false);
+    RepaintStatus(view);
+    return result;
+}
+
+// The loaded record's row is selected again (the switch did not happen).
+void reselectLoadedRecord(WProjectView* view)
+{
+    view->LBRecordIndex->SetListIndex(Int(view, QStringLiteral("CurrentRecordIndexPosition"), -1));
+}
+
+}  // namespace
+
+namespace ProjectTasks {
+
+QString AttachmentRowText(const QString& fileName, qint64 sizeInBytes)
+{
+    const double megabytes = static_cast<double>(sizeInBytes) / 1024.0 / 1024.0;
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(megabytes, 'f', 2) + QStringLiteral(" MB | ") + fileName;
+}
+
+QString HyperlinkRowText(const QString& url, const QString& title)
+{
+    return title.isEmpty() ? url : title + QStringLiteral(" | ") + url;
+}
+
+bool AttachmentsEditable(WProjectView* view)
+{
+    if (!view->ProjectData)
+        return false;
+    const QString idTag = Text(view, QStringLiteral("CurrentRecordIDTag"));
+    return GeneralTasks::IsIDTag(idTag) && !Flag(view, kUnreadable);
+}
+
+bool SaveCurrentRecord(WProjectView* view, const QString& idTag)
+{
+    Dictionary& data = Data(view);
+    data.SetValue(QStringLiteral("SavingInProgress"), true);
+    RepaintStatus(view);
+
+    const QString now = SqlDate::SQLDateTime(QDateTime::currentDateTime());
+    const QString loaded = Text(view, QStringLiteral("CurrentRecordIDTag"));
+    const QString tag = idTag.isEmpty() ? loaded : idTag;
+    const bool attachmentsChanged = Flag(view, QStringLiteral("CurrentRecordAttachmentsModifiedFlag"));
+    Database* db = view->ProjectDatabase.get();
+
+    std::unique_ptr<RecordSet> rs;
+    if (db) {
+        rs = db->SQLSelect(attachmentsChanged
+                               ? QStringLiteral("SELECT Text,BinaryData,Attachments,Hyperlinks,AdditionDate,UpdateDate FROM Data WHERE IDTag = ?")
+                               : QStringLiteral("SELECT Text,Hyperlinks,AdditionDate,UpdateDate FROM Data WHERE IDTag = ?"),
+                           {tag});
+    }
+    if (!rs) {
+        LogTableError(QStringLiteral("ProjectTasks.SaveCurrentRecord"), QStringLiteral("Data"));
+        return endSave(view, false, QString());
+    }
+
+    const QString text = Rtf::Write(*view->TARecordContents->document());
+    const QString links = hyperlinkEntries(view->LBHyperlinks);
+    const bool insert = rs->EOF_();
+    Packed packed;
+    if (insert || attachmentsChanged) {
+        QString why;
+        if (!packAttachments(view, packed, why)) {
+            LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: The attachments cannot be stored: ") + why +
+                     QStringLiteral(". The record was not saved."));
+            db->Rollback();
+            return endSave(view, false, packed.containerPath);
+        }
+    }
+
+    if (insert) {
+        DatabaseRecord row;
+        row.Column(QStringLiteral("IDTag"), loaded);
+        row.Column(QStringLiteral("Text"), text);
+        row.BlobColumn(QStringLiteral("BinaryData"), packed.container);
+        row.Column(QStringLiteral("Attachments"), packed.names);
+        row.Column(QStringLiteral("Hyperlinks"), links);
+        row.Column(QStringLiteral("AdditionDate"), now);
+        row.Column(QStringLiteral("UpdateDate"), now);
+        db->InsertRecord(QStringLiteral("Data"), row);
+    } else {
+        rs->MoveFirst();
+        rs->Edit();
+        rs->SetField(QStringLiteral("Text"), text);
+        if (attachmentsChanged) {
+            rs->SetField(QStringLiteral("BinaryData"), packed.container);
+            rs->SetField(QStringLiteral("Attachments"), packed.names);
+        }
+        rs->SetField(QStringLiteral("Hyperlinks"), links);
+        rs->SetField(QStringLiteral("UpdateDate"), now);
+        rs->Update();
+    }
+
+    if (!db->Error())
+        db->Commit();
+    if (db->Error()) {
+        LogEngineError(QStringLiteral("ProjectTasks.SaveCurrentRecord"), *db);
+        db->Rollback();
+        return endSave(view, false, packed.containerPath);
+    }
+    data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);
+    data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), false);
+    return endSave(view, true, packed.containerPath);
+}
+
+bool GetRecordContents(WProjectView* view, bool discard, bool force)
+{
+    Dictionary& data = Data(view);
+    ListBox* index = view->LBRecordIndex;
+    data.SetValue(QStringLiteral("LoadingInProgress"), true);
+    RepaintStatus(view);
+
+    if (discard) {
+        const QString answer = WGenericTwoButtonDialogue::ShowMe(
+            view, SayProject::WindowDiscardRecordHeadline(), SayProject::WindowDiscardInputMessage(),
+            SayProject::ButtonConfirmProceed(), Say1::Cancel());
+        if (answer != QLatin1String("1"))
+            return endLoad(view, false);
+    } else if (!force && Flag(view, QStringLiteral("CurrentRecordModifiedFlag"))) {
+        const QString answer = WGenericThreeButtonDialogue::ShowMe(
+            view, SayProject::WindowDiscardRecordModificationsHeadline(),
+            SayProject::WindowDiscardRecordModificationsMessage(), Say1::Save(),
+            SayProject::ButtonDiscardRecordModifications(), Say1::Cancel());
+        if (answer == QLatin1String("1")) {
+            view->BBUpdateRecord->setEnabled(false);
+            view->BBUpdateRecord->setText(Say1::PleaseWait());
+            view->BBResetRecord->setEnabled(false);
+            view->repaint();
+            if (!SaveCurrentRecord(view, QString())) {
+                // The edits stay in the window; the switch does not happen.
+                reselectLoadedRecord(view);
+                return endLoad(view, false);
+            }
+        } else if (answer == QLatin1String("2")) {
+            data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);
+            data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), false);
+        } else {
+            reselectLoadedRecord(view);
+            return endLoad(view, false);
+        }
+    }
+
+    if (index->ListCount() == 0)
+        return endLoad(view, false);
+    if (index->ListIndex() == -1) {
+        const QSignalBlocker blocker(index);
+        index->SetListIndex(0);
+    }
+
+    const QString rowTag = index->RowTag(index->ListIndex()).toString();
+    std::unique_ptr<RecordSet> rs;
+    if (view->ProjectDatabase)
+        rs = view->ProjectDatabase->SQLSelect(
+            QStringLiteral("SELECT IDTag,Text,BinaryData,Hyperlinks FROM Data WHERE IDTag = ?"), {rowTag});
+    if (!rs) {
+        LogTableError(QStringLiteral("ProjectTasks.GetRecordContents"), QStringLiteral("Data"));
+        return endLoad(view, false);
+    }
+    // An entry without a row (a failed index save) loads as an empty record
+    // under its own IDTag; the next save inserts the row.
+    const bool hasRow = !rs->EOF_();
+    const QString idTag = hasRow ? rs->Field(QStringLiteral("IDTag")).StringValue() : rowTag;
+    const QString rtf = hasRow ? rs->Field(QStringLiteral("Text")).StringValue() : QString();
+    const DatabaseField binary = hasRow ? rs->Field(QStringLiteral("BinaryData")) : DatabaseField();
+    const QString hyperlinks = hasRow ? rs->Field(QStringLiteral("Hyperlinks")).StringValue() : QString();
+
+    view->TARecordContents->setEnabled(true);
+    view->TARecordContents->clear();
+    view->LBAttachments->DeleteAllRows();
+    view->LBHyperlinks->DeleteAllRows();
+
+    GeneralTasks::CleanupRecordFolderStructure(Text(view, QStringLiteral("CurrentRecordIDTag")));
+
+    if (!rtf.isEmpty() && !Rtf::Read(rtf, *view->TARecordContents->document()))
+        view->TARecordContents->setPlainText(rtf);
+
+    bool unreadable = false;
+    const QString recordFolder = GeneralTasks::RecordFolderPath(idTag);
+    const QString attachments = GeneralTasks::RecordAttachmentsFolderPath(idTag);
+    if (!recordFolder.isEmpty()) {
+        QDir().mkpath(attachments);
+        QFile::setPermissions(recordFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(attachments, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    const QByteArray bytes = binary.BlobValue();
+    const bool hasContainer = !binary.IsNull() && !bytes.isEmpty() &&
+                              QString::fromUtf8(bytes).compare(QLatin1String("None"), Qt::CaseInsensitive) != 0;
+    if (hasContainer) {
+        QString why;
+        if (recordFolder.isEmpty()) {
+            unreadable = true;
+            why = QStringLiteral("the record identifier is malformed");
+        } else if (!Container::Read(bytes, attachments, nullptr, &why)) {
+            unreadable = true;
+        }
+        if (unreadable) {
+            LogError(QStringLiteral("ProjectTasks.GetRecordContents: The attachments of this record cannot be read (") +
+                     why +
+                     QStringLiteral("). They stay unchanged in the project file; attachments cannot be added or deleted for this record."));
+        }
+        for (const QFileInfo& file : attachmentFiles(attachments)) {
+            view->LBAttachments->AddRow(ProjectTasks::AttachmentRowText(file.fileName(), file.size()));
+            view->LBAttachments->SetRowTag(view->LBAttachments->LastIndex(), file.fileName());
+        }
+    }
+
+    static const QRegularExpression link(QStringLiteral("(.*)\\x09(.*)\\x09\\x09"),
+                                         QRegularExpression::InvertedGreedinessOption);
+    QRegularExpressionMatchIterator links = link.globalMatch(hyperlinks);
+    while (links.hasNext()) {
+        const QRegularExpressionMatch m = links.next();
+        const QString url = m.captured(1);
+        const QString title = m.captured(2);
+        view->LBHyperlinks->AddRow(ProjectTasks::HyperlinkRowText(url, title));
+        view->LBHyperlinks->SetRowTag(view->LBHyperlinks->LastIndex(), url + QLatin1Char('\t') + title);
+    }
+
+    data.SetValue(QStringLiteral("CurrentRecordIDTag"), idTag);
+    data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);
+    data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), false);
+    data.SetValue(kUnreadable, unreadable);
+    data.SetValue(QStringLiteral("CurrentRecordIndexPosition"), index->ListIndex());
+
+    endLoad(view, true);
+    UpdateGUI(view);
+    return true;
+}
+
+}  // namespace ProjectTasks

@@ -1,0 +1,102 @@
+#include "store/StoreInternal.h"
+
+#include "core/MyLog.h"
+#include "framework/ListBox.h"
+#include "projectwindow/GUITasks.h"
+#include "projectwindow/WProjectView.h"
+
+#include <QRegularExpression>
+
+namespace StoreInternal {
+
+Dictionary& Data(WProjectView* view)
+{
+    if (!view->ProjectData)
+        view->ProjectData = std::make_unique<Dictionary>();
+    return *view->ProjectData;
+}
+
+bool Flag(WProjectView* view, const QString& key) { return Data(view).Lookup(key, false).toBool(); }
+
+QString Text(WProjectView* view, const QString& key)
+{
+    return Data(view).Lookup(key, QString()).toString();
+}
+
+int Int(WProjectView* view, const QString& key, int defaultValue)
+{
+    bool ok = false;
+    const int value = Data(view).Lookup(key, defaultValue).toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+void LogError(const QString& message) { MyLog::AddEntry(QStringLiteral("Error"), message, true); }
+
+void LogEngineError(const QString& where, const Database& db)
+{
+    LogError(where + QStringLiteral(": DB engine error... ") + QString::number(db.ErrorCode()) +
+             QStringLiteral(": ") + db.ErrorMessage());
+}
+
+void LogTableError(const QString& where, const QString& table)
+{
+    LogError(where + QStringLiteral(": Error in project file; cannot read data from table '") + table +
+             QStringLiteral("'."));
+}
+
+int Level(const QVariant& tag)
+{
+    if (tag.typeId() == QMetaType::Int || tag.typeId() == QMetaType::LongLong ||
+        tag.typeId() == QMetaType::UInt || tag.typeId() == QMetaType::Double)
+        return tag.toInt();
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9]+"));
+    const QRegularExpressionMatch m = number.match(tag.toString());
+    if (!m.hasMatch())
+        return 0;
+    bool ok = false;
+    const int value = m.captured(0).trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+QList<int> SelectedRows(const ListBox* list)
+{
+    QList<int> rows;
+    const int count = list->ListCount();
+    for (int row = 0; row < count; ++row) {
+        if (list->Selected(row))
+            rows.append(row);
+    }
+    return rows;
+}
+
+void SyncLoadedRecordPosition(WProjectView* view)
+{
+    if (!view->ProjectData)
+        return;
+    const QString loaded = Text(view, QStringLiteral("CurrentRecordIDTag"));
+    const int position = Int(view, QStringLiteral("CurrentRecordIndexPosition"), -1);
+    if (loaded.isEmpty() || position < 0)
+        return;
+    ListBox* list = view->LBRecordIndex;
+    if (position < list->ListCount() && list->RowTag(position).toString() == loaded)
+        return;
+    int found = -1;
+    for (int row = 0; row < list->ListCount(); ++row) {
+        if (list->RowTag(row).toString() == loaded) {
+            found = row;
+            break;
+        }
+    }
+    Data(view).SetValue(QStringLiteral("CurrentRecordIndexPosition"), found);
+}
+
+void CounterRefresh(WProjectView* view) { GUITasks::GUICounterRefresh(view); }
+void ArrowButtons(WProjectView* view) { GUITasks::ControlArrowButtons(view); }
+void UpdateGUI(WProjectView* view) { view->UpdateGUI(); }
+void RepaintStatus(WProjectView* view)
+{
+    if (view->CStatus)
+        view->CStatus->repaint();
+}
+
+}  // namespace StoreInternal

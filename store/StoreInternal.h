@@ -1,0 +1,44 @@
+#pragma once
+// Helpers shared by the ProjectTasks source files; not for other folders.
+
+#include "framework/Database.h"
+#include "framework/Dictionary.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class ListBox;
+class WProjectView;
+
+namespace StoreInternal {
+
+// The window's ProjectData, created when missing.
+Dictionary& Data(WProjectView* view);
+bool Flag(WProjectView* view, const QString& key);
+QString Text(WProjectView* view, const QString& key);
+int Int(WProjectView* view, const QString& key, int defaultValue);
+
+// Logs at level "Error" and shows the message.
+void LogError(const QString& message);
+// "<Module>.<Method>: DB engine error... <code>: <message>"
+void LogEngineError(const QString& where, const Database& db);
+// "<where>: Error in project file; cannot read data from table '<table>'."
+void LogTableError(const QString& where, const QString& table);
+
+// Leading decimal number of a text or the integer of a number, 0 when none.
+int Level(const QVariant& tag);
+
+// The selected row numbers of a list, ascending.
+QList<int> SelectedRows(const ListBox* list);
+
+// After the operations moved rows: CurrentRecordIndexPosition follows the
+// loaded record to its present row (or -1 when it has none).
+void SyncLoadedRecordPosition(WProjectView* view);
+
+void CounterRefresh(WProjectView* view);
+void ArrowButtons(WProjectView* view);
+void UpdateGUI(WProjectView* view);
+void RepaintStatus(WProjectView* view);
+
+}  // namespace StoreInternal

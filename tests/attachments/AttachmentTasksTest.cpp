@@ -1,0 +1,480 @@
+// The attachment and hyperlink operations, driven through the project
+// window's panes: the files in the record folder, the rows, the flags, and
+// what reaches the project file when the record is saved.
+#include "attachments/AttachmentTasks.h"
+#include "attachments/WAddHyperlink.h"
+#include "core/AppPaths.h"
+#include "framework/Container.h"
+#include "projectwindow/ProjectWindowFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace {
+
+using ibtest::PromptScript;
+
+class AttachmentTasksTest : public ProjectWindowTest {
+protected:
+    void SetUp() override
+    {
+        ProjectWindowTest::SetUp();
+        sources = folder->File(QStringLiteral("sources"));
+        QDir().mkpath(sources);
+        path = MakeProject(ThreeRecords());
+        view = Open(path);
+        ASSERT_TRUE(view);
+        view->show();
+        ClickRow(view->LBRecordIndex, 0);
+        ASSERT_EQ(Text(view, "CurrentRecordIDTag"), Tag(0));
+    }
+
+    QString Source(const QString& name, const QByteArray& content,
+                   QFileDevice::Permissions extra = {})
+    {
+        const QString file = QDir(sources).filePath(name);
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | extra);
+        return file;
+    }
+
+    static QByteArray RandomBytes(int size)
+    {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char(QRandomGenerator::global()->bounded(256));
+        return bytes;
+    }
+
+    QString AttachmentFolder() const
+    {
+        return GeneralTasks::RecordAttachmentsFolderPath(Text(view, "CurrentRecordIDTag"));
+    }
+    QStringList WorkingCopies() const
+    {
+        return QDir(AttachmentFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    static QByteArray Read(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList Rows(ListBox* list) const
+    {
+        QStringList rows;
+        for (int i = 0; i < list->ListCount(); ++i)
+            rows << list->List(i);
+        return rows;
+    }
+
+    void Attach(const QString& file)
+    {
+        prompts.ExpectOpenFile(file);
+        QTest::mouseClick(view->BBAttachmentsAdd, Qt::LeftButton);
+    }
+
+    void Save()
+    {
+        QTest::mouseClick(view->BBUpdateRecord, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Flag(view, "CurrentRecordModifiedFlag"); }, 10000));
+    }
+
+    // Opens the add-hyperlink dialogue from the pane and fills it.
+    void AddLink(const QString& link, const QString& title)
+    {
+        prompts.ExpectDialog(QStringLiteral("WAddHyperlink"), PromptScript::Do([=](QDialog* d) {
+            auto* w = qobject_cast<WAddHyperlink*>(d);
+            ASSERT_NE(w, nullptr);
+            w->TFLink->setText(link);
+            w->TFTitle->setText(title);
+            PromptScript::PressButton(d, QStringLiteral("BBAddLink"));
+        }));
+        QTest::mouseClick(view->BBHyperlinksAdd, Qt::LeftButton);
+    }
+
+    static void DoubleClickRow(ListBox* list, int row)
+    {
+        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+
+    QString sources;
+    QString path;
+    WProjectView* view = nullptr;
+};
+
+TEST_F(AttachmentTasksTest, TwoFilesSurviveSaveAndSwitchingByteForByte)
+{
+    const QByteArray big = RandomBytes(1572864);
+    const QByteArray small = RandomBytes(5000);
+    const QString a = Source(QStringLiteral("report.bin"), big);
+    const QString b = Source(QStringLiteral("notes.txt"), small);
+    Attach(a);
+    Attach(b);
+    EXPECT_EQ(Rows(view->LBAttachments),
+              (QStringList{QStringLiteral("1.50 MB | report.bin"), QStringLiteral("0.00 MB | notes.txt")}));
+    EXPECT_EQ(view->LBAttachments->RowTag(0).toString(), QStringLiteral("report.bin"));
+    EXPECT_TRUE(Flag(view, "CurrentRecordModifiedFlag"));
+    EXPECT_TRUE(Flag(view, "CurrentRecordAttachmentsModifiedFlag"));
+    EXPECT_EQ(Text(view, "SaveRecordIDTag"), Tag(0));
+    EXPECT_TRUE(view->BBUpdateRecord->isEnabled());
+
+    Save();
+    ClickRow(view->LBRecordIndex, 1);
+    EXPECT_EQ(view->LBAttachments->ListCount(), 0);
+    ClickRow(view->LBRecordIndex, 0);
+    QStringList rows = Rows(view->LBAttachments);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("0.00 MB | notes.txt"), QStringLiteral("1.50 MB | report.bin")}));
+
+    // The container in the project file holds both files, byte for byte.
+    const QByteArray stored =
+        DbReader::Value(path, Key(), QStringLiteral("SELECT BinaryData FROM Data WHERE IDTag = ?"), {Tag(0)})
+            .toByteArray();
+    const QString unpacked = folder->File(QStringLiteral("unpacked"));
+    QDir().mkpath(unpacked);
+    QStringList names;
+    ASSERT_TRUE(Container::Read(stored, unpacked, &names));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("notes.txt"), QStringLiteral("report.bin")}));
+    EXPECT_EQ(Read(QDir(unpacked).filePath(QStringLiteral("report.bin"))), big);
+    EXPECT_EQ(Read(QDir(unpacked).filePath(QStringLiteral("notes.txt"))), small);
+}
+
+TEST_F(AttachmentTasksTest, SameNameInOtherCaseAsksAndReplacesTheAttachedFile)
+{
+    Attach(Source(QStringLiteral("Report.pdf"), "old content"));
+    QDir().mkpath(QDir(sources).filePath(QStringLiteral("other")));
+    const QString newer = Source(QStringLiteral("other/report.PDF"), "the new and longer content");
+
+    // Declined: nothing changes, and the result is still a refreshed window.
+    Save();
+    prompts.ExpectOpenFile(newer);
+    prompts.ExpectDialog(QStringLiteral("Do you want to replace this file ?"), PromptScript::Press(QStringLiteral("BBAction2")));
+    EXPECT_TRUE(ProjectTasks::AddAttachment(view));
+    EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(WorkingCopies(), QStringList{QStringLiteral("Report.pdf")});
+
+    // Confirmed: one working copy under the attached name, new content, the
+    // row as it was.
+    prompts.ExpectOpenFile(newer);
+    prompts.ExpectDialog(QStringLiteral("Do you want to replace this file ?"), PromptScript::Press(QStringLiteral("BBAction1")));
+    EXPECT_TRUE(ProjectTasks::AddAttachment(view));
+    EXPECT_EQ(WorkingCopies(), QStringList{QStringLiteral("Report.pdf")});
+    EXPECT_EQ(Read(QDir(AttachmentFolder()).filePath(QStringLiteral("Report.pdf"))),
+              QByteArray("the new and longer content"));
+    EXPECT_EQ(Rows(view->LBAttachments), QStringList{QStringLiteral("0.00 MB | Report.pdf")});
+    EXPECT_TRUE(Flag(view, "CurrentRecordModifiedFlag"));
+    EXPECT_TRUE(Flag(view, "CurrentRecordAttachmentsModifiedFlag"));
+}
+
+TEST_F(AttachmentTasksTest, AFailedReplacementKeepsTheOldAttachment)
+{
+    // Reading /proc/self/mem from its start fails with an I/O error, even
+    // for root: a source whose copy breaks off.
+    const QString broken = QStringLiteral("/proc/self/mem");
+    QFile probe(broken);
+    if (!probe.open(QIODevice::ReadOnly) || probe.read(16).size() > 0)
+        GTEST_SKIP() << "no unreadable file to copy from on this system";
+    probe.close();
+
+    Attach(Source(QStringLiteral("MEM"), "precious"));
+    Save();
+    prompts.ExpectOpenFile(broken);
+    prompts.ExpectDialog(QStringLiteral("Do you want to replace this file ?"), PromptScript::Press(QStringLiteral("BBAction1")));
+    EXPECT_FALSE(ProjectTasks::AddAttachment(view));
+    EXPECT_EQ(WorkingCopies(), QStringList{QStringLiteral("MEM")});
+    EXPECT_EQ(Read(QDir(AttachmentFolder()).filePath(QStringLiteral("MEM"))), QByteArray("precious"));
+    EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.AddAttachment:"), QStringLiteral("Error")));
+}
+
+TEST_F(AttachmentTasksTest, ACancelledOrMissingChoiceChangesNothing)
+{
+    prompts.ExpectOpenFile(QString());
+    EXPECT_FALSE(ProjectTasks::AddAttachment(view));
+    prompts.ExpectOpenFile(QDir(sources).filePath(QStringLiteral("gone.txt")));
+    EXPECT_FALSE(ProjectTasks::AddAttachment(view));
+    EXPECT_EQ(view->LBAttachments->ListCount(), 0);
+    EXPECT_TRUE(WorkingCopies().isEmpty());
+    EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
+}
+
+TEST_F(AttachmentTasksTest, AWorkingCopyNeverGetsTheExecuteBit)
+{
+    Attach(Source(QStringLiteral("tool.sh"), "#!/bin/sh\necho hi\n",
+                  QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    const QFileInfo copy(QDir(AttachmentFolder()).filePath(QStringLiteral("tool.sh")));
+    ASSERT_TRUE(copy.exists());
+    EXPECT_FALSE(copy.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+}
+
+TEST_F(AttachmentTasksTest, SelectingARowEnablesTheRowButtons)
+{
+    EXPECT_FALSE(view->BBAttachmentsDelete->isEnabled());
+    Attach(Source(QStringLiteral("a.txt"), "a"));
+    EXPECT_FALSE(view->BBAttachmentsDownload->isEnabled());
+    ClickRow(view->LBAttachments, 0);
+    EXPECT_TRUE(view->BBAttachmentsDelete->isEnabled());
+    EXPECT_TRUE(view->BBAttachmentsDownload->isEnabled());
+    EXPECT_TRUE(view->BBAttachmentsExecute->isEnabled());
+    EXPECT_TRUE(view->BBAttachmentsAdd->isEnabled());
+    view->LBAttachments->SetListIndex(-1);
+    EXPECT_FALSE(view->BBAttachmentsDelete->isEnabled());
+    EXPECT_FALSE(view->BBAttachmentsDownload->isEnabled());
+    EXPECT_FALSE(view->BBAttachmentsExecute->isEnabled());
+    EXPECT_TRUE(view->BBAttachmentsAdd->isEnabled());
+}
+
+TEST_F(AttachmentTasksTest, DeleteAsksAndRemovesTheWorkingCopyAndTheRow)
+{
+    Attach(Source(QStringLiteral("a.txt"), "a"));
+    Attach(Source(QStringLiteral("b.txt"), "b"));
+    Save();
+    ClickRow(view->LBAttachments, 0);
+
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this file ?"), PromptScript::Press(QStringLiteral("BBAction2")));
+    QTest::mouseClick(view->BBAttachmentsDelete, Qt::LeftButton);
+    EXPECT_EQ(view->LBAttachments->ListCount(), 2);
+    EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
+
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this file ?"), PromptScript::Press(QStringLiteral("BBAction1")));
+    QTest::mouseClick(view->BBAttachmentsDelete, Qt::LeftButton);
+    EXPECT_EQ(Rows(view->LBAttachments), QStringList{QStringLiteral("0.00 MB | b.txt")});
+    EXPECT_EQ(WorkingCopies(), QStringList{QStringLiteral("b.txt")});
+    EXPECT_TRUE(Flag(view, "CurrentRecordModifiedFlag"));
+    EXPECT_TRUE(Flag(view, "CurrentRecordAttachmentsModifiedFlag"));
+    EXPECT_FALSE(view->BBAttachmentsDelete->isEnabled());
+}
+
+TEST_F(AttachmentTasksTest, DownloadSavesACopyInTheChosenFolder)
+{
+    Attach(Source(QStringLiteral("a.txt"), "content", QFileDevice::ExeOwner));
+    const QString target = folder->File(QStringLiteral("target"));
+    QDir().mkpath(target);
+    Source(QStringLiteral("../target/a.txt"), "older file of the same name");
+    Save();
+    ClickRow(view->LBAttachments, 0);
+
+    prompts.ExpectDirectory(target);
+    QTest::mouseClick(view->BBAttachmentsDownload, Qt::LeftButton);
+    EXPECT_EQ(Read(QDir(target).filePath(QStringLiteral("a.txt"))), QByteArray("content"));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.txt")});
+    EXPECT_FALSE(QFileInfo(QDir(target).filePath(QStringLiteral("a.txt"))).permissions() & QFileDevice::ExeOwner);
+    EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
+
+    prompts.ExpectDirectory(QString());
+    EXPECT_FALSE(ProjectTasks::DownloadAttachment(view, -1));
+}
+
+TEST_F(AttachmentTasksTest, AMissingWorkingCopyShowsTheErrorAndKeepsTheRow)
+{
+    Attach(Source(QStringLiteral("a.txt"), "a"));
+    ASSERT_TRUE(QFile::remove(QDir(AttachmentFolder()).filePath(QStringLiteral("a.txt"))));
+    ClickRow(view->LBAttachments, 0);
+
+    prompts.ExpectDialog(QStringLiteral("An error occurred"), PromptScript::Press(QStringLiteral("BBAction")));
+    EXPECT_FALSE(ProjectTasks::DownloadAttachment(view, -1));
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.DownloadAttachment: Cannot find the selected file to download."),
+                            QStringLiteral("Error")));
+
+    prompts.ExpectDialog(QStringLiteral("An error occurred"), PromptScript::Press(QStringLiteral("BBAction")));
+    EXPECT_FALSE(ProjectTasks::ExecuteAttachment(view, 0));
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.ExecuteAttachment: Cannot find the selected file to execute."),
+                            QStringLiteral("Error")));
+    EXPECT_EQ(view->LBAttachments->ListCount(), 1);
+    EXPECT_TRUE(prompts.OpenedUrls().isEmpty());
+}
+
+TEST_F(AttachmentTasksTest, NoRowNamedMeansNothingToSaveOrOpen)
+{
+    Attach(Source(QStringLiteral("a.txt"), "a"));
+    view->LBAttachments->SetListIndex(-1);
+    EXPECT_FALSE(ProjectTasks::DownloadAttachment(view, -1));
+    EXPECT_FALSE(ProjectTasks::ExecuteAttachment(view, -1));
+    EXPECT_FALSE(ProjectTasks::ExecuteAttachment(view, 7));
+    EXPECT_TRUE(ProjectTasks::VisitHyperlink(view, -1));
+    EXPECT_TRUE(prompts.OpenedUrls().isEmpty());
+}
+
+TEST_F(AttachmentTasksTest, OpeningGoesThroughAFileUrlAndAsksFirstForPrograms)
+{
+    Attach(Source(QStringLiteral("photo.txt"), "just text"));
+    Attach(Source(QStringLiteral("run.sh"), "#!/bin/sh\nrm -rf ~\n"));
+
+    // A double click on a row opens that row's file.
+    prompts.ExpectOpenUrl(QStringLiteral("photo.txt"));
+    DoubleClickRow(view->LBAttachments, 0);
+    ASSERT_EQ(prompts.OpenedUrls().size(), 1);
+    EXPECT_TRUE(prompts.OpenedUrls().at(0).isLocalFile());
+    EXPECT_EQ(prompts.OpenedUrls().at(0).toLocalFile(),
+              QDir(AttachmentFolder()).filePath(QStringLiteral("photo.txt")));
+
+    // A script: asked first; declined, nothing opens.
+    prompts.ExpectDialog(QStringLiteral("Do you really want to open this program ?"), PromptScript::Press(QStringLiteral("BBAction2")));
+    EXPECT_FALSE(ProjectTasks::ExecuteAttachment(view, 1));
+    EXPECT_EQ(prompts.OpenedUrls().size(), 1);
+
+    prompts.ExpectDialog(QStringLiteral("Do you really want to open this program ?"), PromptScript::Press(QStringLiteral("BBAction1")));
+    prompts.ExpectOpenUrl(QStringLiteral("run.sh"));
+    EXPECT_TRUE(ProjectTasks::ExecuteAttachment(view, 1));
+    EXPECT_EQ(prompts.OpenedUrls().size(), 2);
+}
+
+TEST_F(AttachmentTasksTest, ExecutableTypesAreRecognised)
+{
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool executable;
+    } cases[] = {
+        {"readme.txt", "plain words", false},
+        {"picture.png", "\x89PNG\r\n\x1a\n", false},
+        {"script", "#!/usr/bin/env python3\nprint(1)\n", true},
+        {"program", "\x7f" "ELF\x02\x01\x01", true},
+        {"setup.EXE", "MZ\x90\x00", true},
+        {"launcher.desktop", "[Desktop Entry]\nExec=xterm\n", true},
+        {"tool.py", "print(1)\n", true},
+        {"macro.JS", "alert(1)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ProjectTasks::IsExecutableAttachment(Source(QString::fromLatin1(c.name), c.content)),
+                  c.executable);
+    }
+}
+
+TEST_F(AttachmentTasksTest, ContextMenuOffersItsItemsOnlyForASelectedRow)
+{
+    Attach(Source(QStringLiteral("a.txt"), "a"));
+    {
+        QMenu menu;
+        view->LBAttachments_ConstructContextualMenu(&menu);
+        EXPECT_TRUE(menu.isEmpty());
+    }
+    ClickRow(view->LBAttachments, 0);
+    QMenu menu;
+    view->LBAttachments_ConstructContextualMenu(&menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(menu.actions().at(0)->text(), QStringLiteral("Save file locally..."));
+    EXPECT_EQ(menu.actions().at(1)->text(), QStringLiteral("Execute file"));
+
+    prompts.ExpectOpenUrl(QStringLiteral("a.txt"));
+    view->LBAttachments_ContextualMenuAction(menu.actions().at(1));
+    const QString target = folder->File(QStringLiteral("t"));
+    QDir().mkpath(target);
+    prompts.ExpectDirectory(target);
+    view->LBAttachments_ContextualMenuAction(menu.actions().at(0));
+    EXPECT_TRUE(QFileInfo::exists(QDir(target).filePath(QStringLiteral("a.txt"))));
+    QAction other(QStringLiteral("Something else"));
+    view->LBAttachments_ContextualMenuAction(&other);   // no prompt expected
+}
+
+TEST_F(AttachmentTasksTest, ARealContextMenuActsOnTheSelectedRow)
+{
+    Attach(Source(QStringLiteral("a.txt"), "a"));
+    ClickRow(view->LBAttachments, 0);
+    prompts.ExpectOpenUrl(QStringLiteral("a.txt"));
+    // Chooses "Execute file" in the menu once it is up.
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Execute file"))
+                a->trigger();
+        menu->close();
+    });
+    const QRect r = view->LBAttachments->visualItemRect(view->LBAttachments->topLevelItem(0));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, r.center(),
+                            view->LBAttachments->viewport()->mapToGlobal(r.center()));
+    QApplication::sendEvent(view->LBAttachments->viewport(), &event);
+    EXPECT_EQ(prompts.OpenedUrls().size(), 1);
+}
+
+TEST_F(AttachmentTasksTest, HyperlinkWithATabInItsTitleIsStoredAsOneEntry)
+{
+    AddLink(QStringLiteral("http://example.com/a"), QStringLiteral("A\ttitle"));
+    AddLink(QStringLiteral("https://example.org"), QString());
+    EXPECT_EQ(Rows(view->LBHyperlinks),
+              (QStringList{QStringLiteral("A title | http://example.com/a"), QStringLiteral("https://example.org")}));
+    EXPECT_EQ(view->LBHyperlinks->RowTag(0).toString(), QStringLiteral("http://example.com/a\tA title"));
+    EXPECT_EQ(view->LBHyperlinks->RowTag(1).toString(), QStringLiteral("https://example.org\t"));
+    EXPECT_TRUE(Flag(view, "CurrentRecordModifiedFlag"));
+    EXPECT_FALSE(Flag(view, "CurrentRecordAttachmentsModifiedFlag"));
+
+    Save();
+    EXPECT_EQ(DbReader::Value(path, Key(), QStringLiteral("SELECT Hyperlinks FROM Data WHERE IDTag = ?"), {Tag(0)})
+                  .toString(),
+              QStringLiteral("http://example.com/a\tA title\t\thttps://example.org\t\t\t"));
+    ClickRow(view->LBRecordIndex, 1);
+    ClickRow(view->LBRecordIndex, 0);
+    EXPECT_EQ(Rows(view->LBHyperlinks),
+              (QStringList{QStringLiteral("A title | http://example.com/a"), QStringLiteral("https://example.org")}));
+}
+
+TEST_F(AttachmentTasksTest, CancelledLinkDialogueAddsNothing)
+{
+    prompts.ExpectDialog(QStringLiteral("WAddHyperlink"), PromptScript::Press(QStringLiteral("BBCancel")));
+    EXPECT_FALSE(ProjectTasks::AddHyperlink(view, QStringLiteral("example.com")));
+    EXPECT_EQ(view->LBHyperlinks->ListCount(), 0);
+    EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
+}
+
+TEST_F(AttachmentTasksTest, DeletingALinkAsksAndDisablesDelete)
+{
+    AddLink(QStringLiteral("http://a.example"), QStringLiteral("A"));
+    AddLink(QStringLiteral("http://a.example"), QStringLiteral("A"));   // the same link twice: two rows
+    EXPECT_EQ(view->LBHyperlinks->ListCount(), 2);
+    Save();
+    ClickRow(view->LBHyperlinks, 1);
+    EXPECT_TRUE(view->BBHyperlinksDelete->isEnabled());
+    EXPECT_TRUE(view->BBHyperlinkView->isEnabled());
+
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this link ?"), PromptScript::Press(QStringLiteral("BBAction2")));
+    QTest::mouseClick(view->BBHyperlinksDelete, Qt::LeftButton);
+    EXPECT_EQ(view->LBHyperlinks->ListCount(), 2);
+    EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
+
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this link ?"), PromptScript::Press(QStringLiteral("BBAction1")));
+    QTest::mouseClick(view->BBHyperlinksDelete, Qt::LeftButton);
+    EXPECT_EQ(view->LBHyperlinks->ListCount(), 1);
+    EXPECT_TRUE(Flag(view, "CurrentRecordModifiedFlag"));
+    EXPECT_FALSE(view->BBHyperlinksDelete->isEnabled());
+}
+
+TEST_F(AttachmentTasksTest, VisitOpensWebAndMailLinksDirectlyAndAsksForOthers)
+{
+    AddLink(QStringLiteral("https://example.com/page?q=1"), QStringLiteral("Web"));
+    AddLink(QStringLiteral("mailto:someone@example.com"), QString());
+    view->LBHyperlinks->AddRow(QStringLiteral("ftp://files.example.com/x"));   // a row without TAB in its tag
+    view->LBHyperlinks->SetRowTag(2, QStringLiteral("ftp://files.example.com/x"));
+    view->LBHyperlinks->AddRow(QStringLiteral("file:///etc/passwd"));
+    view->LBHyperlinks->SetRowTag(3, QStringLiteral("file:///etc/passwd\t"));
+
+    prompts.ExpectOpenUrl(QStringLiteral("https://example.com/page?q=1"));
+    DoubleClickRow(view->LBHyperlinks, 0);
+    prompts.ExpectOpenUrl(QStringLiteral("mailto:someone@example.com"));
+    ClickRow(view->LBHyperlinks, 1);
+    QTest::mouseClick(view->BBHyperlinkView, Qt::LeftButton);
+    EXPECT_EQ(prompts.OpenedUrls().size(), 2);
+
+    prompts.ExpectDialog(QStringLiteral("Do you want to open this link ?"), PromptScript::Press(QStringLiteral("BBAction2")));
+    EXPECT_TRUE(ProjectTasks::VisitHyperlink(view, 3));
+    EXPECT_EQ(prompts.OpenedUrls().size(), 2);
+
+    prompts.ExpectDialog(QStringLiteral("Do you want to open this link ?"), PromptScript::Press(QStringLiteral("BBAction1")));
+    prompts.ExpectOpenUrl(QStringLiteral("ftp://files.example.com/x"));
+    EXPECT_TRUE(ProjectTasks::VisitHyperlink(view, 2));
+    EXPECT_EQ(prompts.OpenedUrls().size(), 3);
+}
+
+}  // namespace

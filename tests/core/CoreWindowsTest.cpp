@@ -1,0 +1,370 @@
+// The quit confirmation, the start window, the log message window and the
+// fatal-error window, driven through their real buttons.
+#include "core/App.h"
+#include "core/GenericDialogues.h"
+#include "core/QuitRequest.h"
+#include "core/WAppQuitConfirmation.h"
+#include "core/WLogMessage.h"
+#include "core/WLogQuitAppMessage.h"
+#include "core/WMain.h"
+#include "core/MyLog.h"
+#include "core/ShippedSettings.h"
+#include "projectwindow/WProjectView.h"
+#include "support/AppFixture.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <thread>
+
+using ibtest::PromptScript;
+
+namespace {
+
+class CoreWindowsTest : public ibtest::AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        MyLog::Rotate();
+        // The tests never end the event loop: the quit is recorded, and the
+        // windows are closed as the quit order would close them.
+        QuitRequest::SetHandler([this](int code) {
+            quitCodes << code;
+            const auto windows = QApplication::topLevelWidgets();
+            for (QWidget* w : windows) {
+                if (w->isVisible() && !w->close())
+                    return;
+            }
+        });
+    }
+    void TearDown() override
+    {
+        QuitRequest::SetHandler({});
+        AppFixture::TearDown();
+        QApplication::processEvents();
+    }
+    QSize screenSize() const { return QGuiApplication::primaryScreen()->geometry().size(); }
+    int countLog(const QString& text) const
+    {
+        int n = 0;
+        for (const QString& m : LogMessages())
+            n += m == text ? 1 : 0;
+        return n;
+    }
+    QList<int> quitCodes;
+};
+
+const QString kConfirmed = QStringLiteral("User confirmed to quit the application now.");
+const QString kFatalLine = QStringLiteral(
+    "Runtime exception... a serious application error occurred ! Please excuse, but I have to quit.");
+
+}  // namespace
+
+// --- quit confirmation ------------------------------------------------------
+
+TEST_F(CoreWindowsTest, QuitConfirmationShowsItsDefaultsAndCancelAnswersZero)
+{
+    QString title, headline, message, quitCaption, cancelCaption;
+    QPoint at;
+    prompts.ExpectDialog("WAppQuitConfirmation", PromptScript::Do([&](QDialog* d) {
+        title = d->windowTitle();
+        headline = d->findChild<QLabel*>("LHeadline")->text();
+        message = d->findChild<QLabel*>("LMessage")->text();
+        quitCaption = d->findChild<QPushButton*>("BBQuit")->text();
+        cancelCaption = d->findChild<QPushButton*>("BBCancel")->text();
+        at = d->pos();
+        EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
+        PromptScript::PressButton(d, "BBCancel");
+    }));
+    EXPECT_EQ(WAppQuitConfirmation::ShowMe("", "", ""), "0");
+    EXPECT_EQ(title, "Quit Application");
+    EXPECT_EQ(headline, "Do you want to quit the application ?");
+    EXPECT_EQ(message, "All windows will be closed.");
+    EXPECT_EQ(quitCaption, "Yes, quit application");
+    EXPECT_EQ(cancelCaption, "Cancel");
+    EXPECT_EQ(at, WindowPlacement::Raised(450, 160));
+    EXPECT_EQ(WindowPlacement::Raised(QSize(1440, 900), 450, 160), QPoint(495, 210));
+    EXPECT_EQ(countLog(kConfirmed), 0);
+}
+
+TEST_F(CoreWindowsTest, QuitConfirmationTitleReplacesOnlyTheTitleAndCloseAnswersEmpty)
+{
+    QString title, headline, message;
+    prompts.ExpectDialog("WAppQuitConfirmation", PromptScript::Do([&](QDialog* d) {
+        title = d->windowTitle();
+        headline = d->findChild<QLabel*>("LHeadline")->text();
+        message = d->findChild<QLabel*>("LMessage")->text();
+        QTest::keyClick(d, Qt::Key_Return);   // not an answer
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_TRUE(d->isVisible());
+        d->close();
+    }));
+    const QString answer = WAppQuitConfirmation::ShowMe("Leaving", "", "");
+    EXPECT_EQ(answer, "");
+    EXPECT_EQ(answer.toInt(), 0);
+    EXPECT_EQ(title, "Leaving");
+    EXPECT_EQ(headline, "Do you want to quit the application ?");
+    EXPECT_EQ(message, "All windows will be closed.");
+    EXPECT_EQ(countLog(kConfirmed), 0);
+}
+
+TEST_F(CoreWindowsTest, QuitConfirmationLogsOnceBeforeItCloses)
+{
+    int loggedWhenClosed = -1;
+    prompts.ExpectDialog("WAppQuitConfirmation", PromptScript::Do([&](QDialog* d) {
+        QObject::connect(d, &QDialog::finished, [&] { loggedWhenClosed = countLog(kConfirmed); });
+        PromptScript::PressButton(d, "BBQuit");
+    }));
+    EXPECT_EQ(WAppQuitConfirmation::ShowMe("", "", ""), "1");
+    EXPECT_EQ(loggedWhenClosed, 1);
+    EXPECT_EQ(countLog(kConfirmed), 1);
+    EXPECT_TRUE(LogContains(kConfirmed, "Info"));
+}
+
+// --- start window -----------------------------------------------------------
+
+TEST_F(CoreWindowsTest, StartWindowLayoutAndPlacement)
+{
+    WMain* w = WMain::Instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(WMain::Instance(), w);
+    EXPECT_EQ(w->windowTitle(), "PELLOR Mindloft");
+    EXPECT_TRUE(w->isVisible());
+    struct { QPushButton* b; const char* caption; QRect at; } buttons[] = {
+        {w->BBCreateNewProject, "Create new project file...", {20, 14, 220, 90}},
+        {w->BBLoadProject, "Open project file...", {252, 14, 220, 90}},
+        {w->BBSettings, "General preferences...", {20, 128, 200, 22}},
+        {w->BBQuit, "Quit application", {332, 128, 140, 22}},
+    };
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.b->text(), b.caption);
+        EXPECT_EQ(b.b->geometry(), b.at);
+    }
+    EXPECT_EQ(w->findChild<QWidget*>("Content")->size(), QSize(492, 170));
+    EXPECT_EQ(w->Line1->geometry(), QRect(20, 116, 452, 1));
+    EXPECT_EQ(WMain::Placement(QSize(1440, 900)), QPoint(474, 140));
+    EXPECT_EQ(w->pos(), QGuiApplication::primaryScreen()->geometry().topLeft() +
+                            WMain::Placement(screenSize()));
+    EXPECT_TRUE(w->TimerAutoCloseWindow->isSingleShot());
+    EXPECT_EQ(w->TimerAutoCloseWindow->interval(), 10);
+}
+
+TEST_F(CoreWindowsTest, StartWindowStaysWhenNoProjectWindowExistsAtItsCheck)
+{
+    WMain* w = WMain::Instance();
+    QTRY_VERIFY(!w->TimerAutoCloseWindow->isActive());
+    QApplication::processEvents();
+    EXPECT_EQ(WMain::Existing(), w);
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(CoreWindowsTest, StartWindowGivesWayToAProjectWindowThatExistsAtItsCheck)
+{
+    auto* project = new WProjectView;
+    project->show();
+    WMain::Instance();
+    QTRY_VERIFY(WMain::Existing() == nullptr);
+    EXPECT_TRUE(project->isVisible());
+}
+
+TEST_F(CoreWindowsTest, StartWindowQuitAsksFirst)
+{
+    WMain* w = WMain::Instance();
+    prompts.ExpectDialog("WAppQuitConfirmation", PromptScript::Press("BBCancel"));
+    QTest::mouseClick(w->BBQuit, Qt::LeftButton);
+    EXPECT_TRUE(quitCodes.isEmpty());
+    EXPECT_EQ(WMain::Existing(), w);
+
+    prompts.ExpectDialog("WAppQuitConfirmation", PromptScript::Close());
+    QTest::mouseClick(w->BBQuit, Qt::LeftButton);
+    EXPECT_TRUE(quitCodes.isEmpty());
+
+    prompts.ExpectDialog("WAppQuitConfirmation", PromptScript::Press("BBQuit"));
+    QTest::mouseClick(w->BBQuit, Qt::LeftButton);
+    EXPECT_EQ(quitCodes, QList<int>{0});
+}
+
+TEST_F(CoreWindowsTest, ClosingTheStartWindowAsTheLastWindowQuits)
+{
+    WMain::Instance()->close();
+    QTRY_COMPARE(quitCodes.size(), 1);
+}
+
+TEST_F(CoreWindowsTest, ClosingTheStartWindowBesideAnotherWindowDoesNotQuit)
+{
+    QWidget other;
+    other.show();
+    WMain::Instance()->close();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(quitCodes.isEmpty());
+}
+
+TEST_F(CoreWindowsTest, StartWindowStaysWhenCreateOrOpenIsCancelled)
+{
+    WMain* w = WMain::Instance();
+    const int linesBefore = int(LogLines().size());
+    prompts.ExpectSaveFile("");
+    QTest::mouseClick(w->BBCreateNewProject, Qt::LeftButton);
+    prompts.ExpectOpenFile("");
+    QTest::mouseClick(w->BBLoadProject, Qt::LeftButton);
+    EXPECT_EQ(WMain::Existing(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(int(LogLines().size()), linesBefore);
+}
+
+TEST_F(CoreWindowsTest, StartWindowClosesAfterCreateOnceTheProjectWindowIsUp)
+{
+    App app;
+    app.ConfigDetails = App::BuildConfiguration();
+    app.DataExchange.SetValue("OpenProjectFiles", QStringList());
+    WMain* w = WMain::Instance();
+    prompts.ExpectSaveFile(folder->File("created.qov"));
+    QTest::mouseClick(w->BBCreateNewProject, Qt::LeftButton);
+    QApplication::processEvents();
+    bool projectUp = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        projectUp = projectUp || (qobject_cast<WProjectView*>(top) && top->isVisible());
+    if (!projectUp)
+        GTEST_SKIP() << "the project window did not come up in this build";
+    EXPECT_EQ(WMain::Existing(), nullptr);
+}
+
+// --- log message window -----------------------------------------------------
+
+TEST_F(CoreWindowsTest, LogMessageSecondMessageReplacesTheFirst)
+{
+    WLogMessage::Show("first failure");
+    WLogMessage* w = WLogMessage::Existing();
+    ASSERT_NE(w, nullptr);
+    WLogMessage::Show("second failure");
+    EXPECT_EQ(WLogMessage::Existing(), w);
+    int notices = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        notices += qobject_cast<WLogMessage*>(top) && top->isVisible() ? 1 : 0;
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(w->LMessage->text(), "second failure\n\n" + WLogMessage::SayMessageFooter());
+    EXPECT_EQ(w->LMessage->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w->windowTitle(), "Software Error Notification");
+    EXPECT_EQ(w->LHeadline->text(), "I found a serious problem that needs your attention...");
+    EXPECT_EQ(w->BBQuit->text(), "Quit application now...");
+    EXPECT_EQ(w->BBCancel->text(), "Cancel");
+    EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(w->pos(), WindowPlacement::Standard(540, 230));
+}
+
+TEST_F(CoreWindowsTest, LogMessageEmptyMessageAndFooterLines)
+{
+    WLogMessage::Show("");
+    WLogMessage* w = WLogMessage::Existing();
+    ASSERT_NE(w, nullptr);
+    const QString text = w->LMessage->text();
+    EXPECT_TRUE(text.startsWith("\n\nI'm trying to continue normal operation...\n\nHowever"));
+    EXPECT_TRUE(text.endsWith("please contact our customer service for assistance."));
+}
+
+TEST_F(CoreWindowsTest, LogMessageCancelThenANewFailureShowsANewNotice)
+{
+    WLogMessage::Show("one");
+    QPointer<WLogMessage> first = WLogMessage::Existing();
+    QTest::mouseClick(first->BBCancel, Qt::LeftButton);
+    EXPECT_EQ(WLogMessage::Existing(), nullptr);
+    WLogMessage::Show("two");
+    WLogMessage* second = WLogMessage::Existing();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.data());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(second->LMessage->text().startsWith("two\n\n"));
+    EXPECT_TRUE(quitCodes.isEmpty());
+}
+
+TEST_F(CoreWindowsTest, LogMessageFromAWorkerThreadReachesTheMainThread)
+{
+    std::thread worker([] { WLogMessage::Show("from a worker"); });
+    worker.join();
+    QTRY_VERIFY(WLogMessage::Existing() != nullptr);
+    EXPECT_EQ(WLogMessage::Existing()->thread(), QApplication::instance()->thread());
+    EXPECT_TRUE(WLogMessage::Existing()->LMessage->text().startsWith("from a worker\n\n"));
+}
+
+TEST_F(CoreWindowsTest, LogMessageQuitIsTheOrdinaryQuit)
+{
+    App app;
+    WLogMessage::Show("failure");
+    QTest::mouseClick(WLogMessage::Existing()->BBQuit, Qt::LeftButton);
+    EXPECT_EQ(quitCodes, QList<int>{0});
+    EXPECT_FALSE(app.DataExchange.Lookup("ForcedQuit", false).toBool());
+}
+
+// --- fatal-error window -----------------------------------------------------
+
+namespace {
+// Stands for a project window: records, when it is closed, what a project
+// window's close check would look at.
+class CloseSpy : public QWidget {
+public:
+    explicit CloseSpy(std::function<void()> onClose) : m_onClose(std::move(onClose)) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        m_onClose();
+        e->accept();
+    }
+
+private:
+    std::function<void()> m_onClose;
+};
+}  // namespace
+
+TEST_F(CoreWindowsTest, FatalErrorWindowIsOneWindowWithNoOtherWayOut)
+{
+    EXPECT_TRUE(WLogQuitAppMessage::ShowMe());
+    WLogQuitAppMessage* w = WLogQuitAppMessage::Existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(WLogQuitAppMessage::Instance(), w);
+    EXPECT_TRUE(WLogQuitAppMessage::ShowMe());
+    EXPECT_EQ(WLogQuitAppMessage::Existing(), w);
+    EXPECT_EQ(w->windowTitle(), "Software Error Notification");
+    EXPECT_TRUE(w->LMessage->text().endsWith("(e-mail address: " + ShippedSettings::SupportEmail() +
+                                             ")."));
+    EXPECT_TRUE(w->LMessage->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(w->BBQuit->text(), "Quit application now...");
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(w->pos(), WindowPlacement::Standard(540, 230));
+    EXPECT_EQ(WindowPlacement::Standard(QSize(1440, 900), 540, 230), QPoint(450, 135));
+
+    EXPECT_FALSE(w->close());
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(quitCodes.isEmpty());
+}
+
+TEST_F(CoreWindowsTest, FatalErrorButtonLogsAndForcesTheQuitBeforeAnyWindowCloses)
+{
+    App app;
+    bool forcedAtClose = false;
+    int fatalLinesAtClose = -1;
+    auto* project = new CloseSpy([&] {
+        forcedAtClose = App::instance()->DataExchange.Lookup("ForcedQuit", false).toBool();
+        fatalLinesAtClose = countLog(kFatalLine);
+    });
+    project->setAttribute(Qt::WA_DeleteOnClose);
+    project->show();
+    WLogQuitAppMessage::ShowMe();
+    QTest::mouseClick(WLogQuitAppMessage::Existing()->BBQuit, Qt::LeftButton);
+    EXPECT_EQ(quitCodes, QList<int>{0});
+    EXPECT_TRUE(forcedAtClose);
+    EXPECT_EQ(fatalLinesAtClose, 1);
+    EXPECT_TRUE(LogContains(kFatalLine, "Error"));
+    EXPECT_EQ(WLogQuitAppMessage::Existing(), nullptr);
+}

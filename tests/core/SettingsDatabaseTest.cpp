@@ -1,0 +1,220 @@
+#include "CoreTest.h"
+
+#include "core/MyIdentity.h"
+#include "core/MyLog.h"
+#include "framework/Database.h"
+#include "support/DbReader.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+QString dbPath() { return AppPaths::SettingsDatabasePath(); }
+QString key() { return ShippedSettings::SettingsKey(); }
+
+QMap<QString, QString> configurationRows()
+{
+    QMap<QString, QString> rows;
+    for (const QVariantMap& row :
+         DbReader::Rows(dbPath(), key(), QStringLiteral("SELECT Label, Value FROM Configuration")))
+        rows.insert(row.value(QStringLiteral("Label")).toString(), row.value(QStringLiteral("Value")).toString());
+    return rows;
+}
+
+int configurationCount()
+{
+    return DbReader::Value(dbPath(), key(), QStringLiteral("SELECT COUNT(*) FROM Configuration")).toInt();
+}
+
+// A settings file that opens only with another key.
+void writeForeignSettingsFile(const QString& path)
+{
+    Database db;
+    db.DatabaseFile = path;
+    db.EncryptionKey = QStringLiteral("Xy7Zq2Lm9Pw4Rt6Vb1");
+    ASSERT_TRUE(db.CreateDatabaseFile());
+    ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE Configuration (Label VARCHAR, Value VARCHAR)")));
+    db.Commit();
+    db.Close();
+}
+}  // namespace
+
+class SettingsDatabaseTest : public CoreTest {};
+
+TEST_F(SettingsDatabaseTest, NewDatabaseHoldsFourteenRowsAndTheInstallationDates)
+{
+    Start();
+    const auto rows = configurationRows();
+    EXPECT_EQ(configurationCount(), 14);
+    EXPECT_EQ(rows.value(QStringLiteral("ID")), QStringLiteral("PELLOR Mindloft"));
+    EXPECT_EQ(rows.value(QStringLiteral("UpdateAutoSearch")), QStringLiteral("False"));
+    EXPECT_EQ(rows.value(QStringLiteral("DefaultFontSize")), QStringLiteral("12"));
+    EXPECT_EQ(rows.value(QStringLiteral("DefaultFont")), QStringLiteral("Helvetica"));
+    EXPECT_EQ(rows.value(QStringLiteral("DefaultTextColour")), QStringLiteral("0|0|0"));
+    EXPECT_EQ(rows.value(QStringLiteral("DefaultRecordSeparatorID")), QStringLiteral("0"));
+    EXPECT_EQ(rows.value(QStringLiteral("DefaultRecordSeparatorLine")), QString(70, QLatin1Char('-')));
+    EXPECT_EQ(rows.value(QStringLiteral("DefaultExportFontSize")), QStringLiteral("11"));
+    EXPECT_EQ(rows.value(QStringLiteral("DefaultExportFont")), QStringLiteral("Courier New"));
+    EXPECT_EQ(rows.value(QStringLiteral("DefaultExportTextColour")), QStringLiteral("0|0|0"));
+    EXPECT_EQ(rows.value(QStringLiteral("CurrentSoftwareLocation")), AppPaths::ExecutablePath());
+    EXPECT_EQ(rows.value(QStringLiteral("AutoProjectBackup")), QStringLiteral("False"));
+    ASSERT_TRUE(rows.contains(QStringLiteral("RecentProjectFiles")));
+    EXPECT_EQ(rows.value(QStringLiteral("RecentProjectFiles")), QString());
+    EXPECT_TRUE(rows.contains(QStringLiteral("DefaultHomeDirectory")));
+
+    const auto installation = DbReader::Rows(dbPath(), key(), QStringLiteral("SELECT * FROM Installation"));
+    ASSERT_EQ(installation.size(), 1);
+    const QString first = installation[0].value(QStringLiteral("AppInitialExecutionDate")).toString();
+    EXPECT_EQ(first, installation[0].value(QStringLiteral("LastUpdateSearchDate")).toString());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))
+                    .match(first).hasMatch())
+        << first.toStdString();
+}
+
+TEST_F(SettingsDatabaseTest, FileOpensOnlyWithTheSettingsKey)
+{
+    Start();
+    EXPECT_TRUE(DbReader::OpensWith(dbPath(), key()));
+    EXPECT_FALSE(DbReader::OpensWith(dbPath(), QStringLiteral("Xy7Zq2Lm9Pw4Rt6Vb1")));
+    // Without any key the engine sees no database at all.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(dbPath().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const int rc = sqlite3_exec(raw, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    EXPECT_EQ(rc, SQLITE_NOTADB);
+    // The key is never written to the log.
+    EXPECT_FALSE(ReadAll(AppPaths::LogFilePath()).contains(key()));
+}
+
+TEST_F(SettingsDatabaseTest, FileMadeWithAnotherKeyIsReportedAndFactoryValuesStay)
+{
+    ASSERT_TRUE(AppPaths::EnsureSystemFolder());
+    writeForeignSettingsFile(dbPath());
+    Start();
+    const QString prefix = QStringLiteral("MyIdentity.ConfigLoad: DB engine error... 26: ");
+    EXPECT_TRUE(LogContains(prefix, QStringLiteral("Error")));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(prefix)) << shown[0].toStdString();
+    // Factory configuration: typed values, no ID.
+    EXPECT_EQ(app->ConfigDetails.Count(), 13);
+    EXPECT_EQ(app->ConfigDetails.Value(QStringLiteral("UpdateAutoSearch")).typeId(), QMetaType::Bool);
+    EXPECT_FALSE(app->ConfigDetails.HasKey(QStringLiteral("ID")));
+    // Nothing was changed in the foreign file.
+    EXPECT_TRUE(DbReader::OpensWith(dbPath(), QStringLiteral("Xy7Zq2Lm9Pw4Rt6Vb1")));
+}
+
+TEST_F(SettingsDatabaseTest, SaveReplacesTheRowsAndCountsThem)
+{
+    Start();
+    app->ConfigDetails.SetValue(QStringLiteral("DefaultFontSize"), 14);
+    app->ConfigDetails.SetValue(QStringLiteral("UpdateAutoSearch"), true);
+    EXPECT_TRUE(MyIdentity::ConfigSave(false));
+    EXPECT_EQ(Entries().last(), QStringLiteral("Info | Software configuration saved successfully (14 records)."));
+    const auto rows = configurationRows();
+    EXPECT_EQ(configurationCount(), 14);
+    EXPECT_EQ(rows.value(QStringLiteral("DefaultFontSize")), QStringLiteral("14"));
+    EXPECT_EQ(rows.value(QStringLiteral("UpdateAutoSearch")), QStringLiteral("True"));
+
+    const int before = Entries().size();
+    EXPECT_TRUE(MyIdentity::ConfigSave(true));
+    EXPECT_EQ(Entries().size(), before);   // quiet
+}
+
+TEST_F(SettingsDatabaseTest, ResetKeepsTheIdRowAndLogsBothLines)
+{
+    Start();
+    app->ConfigDetails.SetValue(QStringLiteral("DefaultFont"), QStringLiteral("Times"));
+    EXPECT_TRUE(MyIdentity::ConfigSave(true));
+    EXPECT_TRUE(MyIdentity::ConfigReset());
+    const QStringList all = Entries();
+    EXPECT_EQ(all.mid(all.size() - 2),
+              (QStringList{QStringLiteral("Info | Software configuration saved successfully (14 records)."),
+                           QStringLiteral("Info | Software configuration has been set back to factory defaults.")}));
+    const auto rows = configurationRows();
+    EXPECT_EQ(configurationCount(), 14);
+    EXPECT_EQ(rows.value(QStringLiteral("ID")), QStringLiteral("PELLOR Mindloft"));
+    EXPECT_EQ(rows.value(QStringLiteral("DefaultFont")), QStringLiteral("Helvetica"));
+    // The live configuration holds typed factory values again.
+    EXPECT_EQ(app->ConfigDetails.Value(QStringLiteral("DefaultFontSize")).typeId(), QMetaType::Int);
+    EXPECT_EQ(app->ConfigDetails.Value(QStringLiteral("DefaultFont")).toString(), QStringLiteral("Helvetica"));
+}
+
+TEST_F(SettingsDatabaseTest, ResetOfAnUnopenableFileChangesNothing)
+{
+    Start();
+    app->ConfigDetails.SetValue(QStringLiteral("DefaultFont"), QStringLiteral("Times"));
+    ASSERT_TRUE(QFile::remove(dbPath()));
+    writeForeignSettingsFile(dbPath());
+    shown.clear();
+    EXPECT_FALSE(MyIdentity::ConfigReset());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("MyIdentity.ConfigReset: DB engine error... ")));
+    EXPECT_EQ(app->ConfigDetails.Value(QStringLiteral("DefaultFont")).toString(), QStringLiteral("Times"));
+    EXPECT_FALSE(MyIdentity::ConfigSave(true));   // a quiet save still reports the failure
+    EXPECT_EQ(shown.size(), 2);
+}
+
+TEST_F(SettingsDatabaseTest, LoadTakesTheLastOfTwoRowsAndKeepsFactoryValuesOfMissingRows)
+{
+    Start();
+    Stop();
+    {
+        Database db;
+        db.DatabaseFile = dbPath();
+        db.EncryptionKey = key();
+        ASSERT_TRUE(db.Connect());
+        db.SQLExecute(QStringLiteral("DELETE FROM Configuration WHERE Label = ?"), {QStringLiteral("AutoProjectBackup")});
+        db.SQLExecute(QStringLiteral("INSERT INTO Configuration (Label, Value) VALUES (?, ?)"),
+                      {QStringLiteral("DefaultFont"), QStringLiteral("Palatino")});
+        ASSERT_FALSE(db.Error());
+        db.Commit();
+        db.Close();
+    }
+    Start();
+    EXPECT_EQ(app->ConfigDetails.Value(QStringLiteral("DefaultFont")).toString(), QStringLiteral("Palatino"));
+    EXPECT_EQ(app->ConfigDetails.Value(QStringLiteral("AutoProjectBackup")).typeId(), QMetaType::Bool);
+    EXPECT_EQ(app->ConfigDetails.Value(QStringLiteral("DefaultFontSize")).typeId(), QMetaType::QString);
+    EXPECT_TRUE(MyIdentity::ConfigSave(true));
+    EXPECT_EQ(DbReader::Value(dbPath(), key(),
+                              QStringLiteral("SELECT COUNT(*) FROM Configuration WHERE Label = ?"),
+                              {QStringLiteral("DefaultFont")}).toInt(), 1);
+    EXPECT_EQ(configurationRows().value(QStringLiteral("AutoProjectBackup")), QStringLiteral("False"));
+}
+
+TEST_F(SettingsDatabaseTest, FileWithoutConfigurationTableFailsToLoad)
+{
+    ASSERT_TRUE(AppPaths::EnsureSystemFolder());
+    {
+        Database db;
+        db.DatabaseFile = dbPath();
+        db.EncryptionKey = key();
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        db.SQLExecute(QStringLiteral("CREATE TABLE Other (x VARCHAR)"));
+        db.Commit();
+        db.Close();
+    }
+    Start();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("MyIdentity.ConfigLoad: DB engine error... ")));
+    EXPECT_FALSE(LogContains(QStringLiteral("Software configuration loaded successfully.")));
+}
+
+TEST_F(SettingsDatabaseTest, UpdateSchedulerNeedsTheSwitchAndThirtyDays)
+{
+    Start();
+    EXPECT_FALSE(MyIdentity::UpdatesScheduler(30));   // off by default
+    app->ConfigDetails.SetValue(QStringLiteral("UpdateAutoSearch"), QStringLiteral("True"));
+    EXPECT_FALSE(MyIdentity::UpdatesScheduler(30));   // searched "today" at creation
+    EXPECT_TRUE(MyIdentity::UpdatesScheduler(0));
+    {
+        Database db;
+        db.DatabaseFile = dbPath();
+        db.EncryptionKey = key();
+        ASSERT_TRUE(db.Connect());
+        db.SQLExecute(QStringLiteral("UPDATE Installation SET LastUpdateSearchDate = ?"),
+                      {QStringLiteral("2000-01-01 00:00:00")});
+        db.Commit();
+        db.Close();
+    }
+    EXPECT_TRUE(MyIdentity::UpdatesScheduler(30));
+}

@@ -1,0 +1,102 @@
+#include "CoreTest.h"
+
+#include "core/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+namespace {
+void makeFile(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+}  // namespace
+
+class SingleInstanceTest : public CoreTest {};
+
+TEST_F(SingleInstanceTest, OnlyOneHolderPerApplicationFolder)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.Acquire());
+    SingleInstance second;
+    EXPECT_FALSE(second.Acquire());
+    {
+        ibtest::AppFolder elsewhere;   // another application folder has its own lock
+        SingleInstance other;
+        EXPECT_TRUE(other.Acquire());
+        EXPECT_NE(SingleInstance::ServerName(), QString());
+    }
+}
+
+TEST_F(SingleInstanceTest, HandOverDeliversAbsolutePathsInOrder)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.Acquire());
+    QStringList received;
+    ASSERT_TRUE(first.Listen([&](const QString& path) { received.append(path); }));
+
+    const QString a = folder->File(QStringLiteral("A.qov"));
+    const QString b = folder->File(QStringLiteral("B b.qov"));
+    std::atomic<bool> done{false};
+    bool ok = false;
+    std::thread second([&] {
+        ok = SingleInstance::HandOver({a, b});
+        done = true;
+    });
+    QDeadlineTimer deadline(10000);
+    while (!done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    second.join();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(received, (QStringList{a, b}));
+}
+
+TEST_F(SingleInstanceTest, HandOverWithoutAFirstInstanceFails)
+{
+    EXPECT_FALSE(SingleInstance::HandOver({QStringLiteral("/x.qov")}, 300));
+}
+
+TEST_F(SingleInstanceTest, SecondStartOpensItsPathInTheFirstAndSweepsNothing)
+{
+    const QString built = ibtest::BinaryDir() + QStringLiteral("/ideabook");
+    if (!QFileInfo(built).isExecutable())
+        GTEST_SKIP() << "the ideabook executable is not built: " << built.toStdString();
+    const QString exe = folder->File(QStringLiteral("ideabook"));
+    ASSERT_TRUE(QFile::copy(built, exe));
+
+    // The first instance: this process, started in the folder.
+    SingleInstance guard;
+    ASSERT_TRUE(guard.Acquire());
+    Start();
+    ASSERT_TRUE(guard.Listen([this](const QString& path) { app->Event_OpenDocument(path); }));
+    const QString backup = AppPaths::TemporaryFolder() + QStringLiteral("/Notes.qov.1.backup1");
+    makeFile(backup);
+    const QString project = folder->File(QStringLiteral("Notes.qov"));
+    makeFile(project);
+    const int logLines = Entries().size();
+
+    QProcess second;
+    QEventLoop loop;
+    QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&second, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    second.start(exe, {project});
+    loop.exec();
+    ASSERT_EQ(second.state(), QProcess::NotRunning) << "the second start did not end";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(opened, QStringList{project});
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(Entries().size(), logLines);   // the second start wrote nothing
+}

@@ -1,0 +1,360 @@
+#include "CoreTest.h"
+
+#include "core/MyIdentity.h"
+#include "core/RuntimeException.h"
+#include "core/IdeabookApplication.h"
+#include "support/DbReader.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QWidget>
+#include <stdexcept>
+
+namespace {
+const QStringList kFirstStartInfo = {
+    QStringLiteral("Info | Starting application. Hello :-)"),
+    QStringLiteral("Info | Database AppSettings.db does not exist; creating a new one."),
+    QStringLiteral("Info | AppSettings.db successfully created."),
+    QStringLiteral("Info | The folder ./Workspace/ does not exist; creating a new one."),
+    QStringLiteral("Info | The folder ./Workspace/Temporary/ does not exist; creating a new one."),
+    QStringLiteral("Info | Software configuration loaded successfully."),
+};
+}  // namespace
+
+class StartupTest : public CoreTest {};
+
+TEST_F(StartupTest, FirstStartWritesTheRotationLinesThenTheSixInfoLines)
+{
+    Start();
+    QStringList expected;
+    expected << QStringLiteral("Info | MyLog.Rotate: Just created this log file (and ./System folder).");
+    expected << kFirstStartInfo;
+    EXPECT_EQ(Entries(), expected);
+    for (int generation = 1; generation <= 3; ++generation) {
+        EXPECT_EQ(Entries(generation),
+                  QStringList{QStringLiteral("Info | MyLog.Rotate: Just created this log file.")})
+            << "generation " << generation;
+    }
+    EXPECT_EQ(defaultViews, 1);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(StartupTest, FoldersAreOwnerOnly)
+{
+    Start();
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const QString& folder :
+         {AppPaths::SystemFolder(), AppPaths::WorkspaceFolder(), AppPaths::TemporaryFolder()}) {
+        ASSERT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        const QFile::Permissions p = QFileInfo(folder).permissions() &
+                                     ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        EXPECT_EQ(p, ownerOnly) << folder.toStdString();
+    }
+}
+
+TEST_F(StartupTest, ConfigurationAfterFirstStartHoldsFourteenTextKeys)
+{
+    Start();
+    const Dictionary& c = app->ConfigDetails;
+    EXPECT_EQ(c.Count(), 14);
+    EXPECT_EQ(c.Value(QStringLiteral("ID")).toString(), QStringLiteral("PELLOR Mindloft"));
+    EXPECT_EQ(c.Value(QStringLiteral("UpdateAutoSearch")).toString(), QStringLiteral("False"));
+    EXPECT_EQ(c.Value(QStringLiteral("UpdateAutoSearch")).typeId(), QMetaType::QString);
+    EXPECT_EQ(c.Value(QStringLiteral("DefaultFontSize")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(c.Value(QStringLiteral("DefaultRecordSeparatorLine")).toString(),
+              QString(70, QLatin1Char('-')));
+    EXPECT_EQ(app->OpenProjectFiles(), QStringList());
+    EXPECT_FALSE(app->DataExchange.Lookup(QStringLiteral("ForcedQuit"), false).toBool());
+}
+
+TEST_F(StartupTest, SecondStartLogsNoCreationLines)
+{
+    Start();
+    Stop();
+    Start();
+    EXPECT_EQ(EntriesOfLastRun(),
+              (QStringList{QStringLiteral("Info | Starting application. Hello :-)"),
+                           QStringLiteral("Info | Software configuration loaded successfully.")}));
+}
+
+TEST_F(StartupTest, MovedApplicationFolderStoresTheNewLocation)
+{
+    const QString first = folder->File(QStringLiteral("first"));
+    const QString moved = folder->File(QStringLiteral("moved"));
+    ASSERT_TRUE(QDir().mkpath(first));
+    AppPaths::SetApplicationFolder(first);
+    Start();
+    const QString oldLocation = app->ConfigDetails.Value(QStringLiteral("CurrentSoftwareLocation")).toString();
+    Stop();
+    ASSERT_TRUE(QDir().rename(first, moved));
+    AppPaths::SetApplicationFolder(moved);
+    Start();
+    EXPECT_EQ(EntriesOfLastRun(),
+              (QStringList{QStringLiteral("Info | Starting application. Hello :-)"),
+                           QStringLiteral("Info | Software configuration loaded successfully."),
+                           QStringLiteral("Info | Software configuration saved successfully (14 records)."),
+                           QStringLiteral("Info | The location of the software has changed.")}));
+    const QString here = AppPaths::ExecutablePath();
+    EXPECT_NE(here, oldLocation);
+    EXPECT_EQ(app->ConfigDetails.Value(QStringLiteral("CurrentSoftwareLocation")).toString(), here);
+    EXPECT_EQ(DbReader::Value(AppPaths::SettingsDatabasePath(), ShippedSettings::SettingsKey(),
+                              QStringLiteral("SELECT Value FROM Configuration WHERE Label = ?"),
+                              {QStringLiteral("CurrentSoftwareLocation")})
+                  .toString(),
+              here);
+    Stop();
+    Start();
+    EXPECT_EQ(EntriesOfLastRun().size(), 2);
+}
+
+TEST_F(StartupTest, StartEmptiesTemporaryButKeepsAFolderThatHoldsFiles)
+{
+    Start();
+    Stop();
+    const QString tmp = AppPaths::TemporaryFolder();
+    for (const char* name : {"a.qov.1.backup1", "a.qov.1.backup2", "a.qov.1.backup3"}) {
+        QFile f(tmp + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    ASSERT_TRUE(QDir(tmp).mkdir(QStringLiteral("empty")));
+    ASSERT_TRUE(QDir(tmp).mkpath(QStringLiteral("full")));
+    {
+        QFile f(tmp + QStringLiteral("/full/keep.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const int linesBefore = Entries().size();
+    Start();
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("full")});
+    EXPECT_TRUE(QFileInfo::exists(tmp + QStringLiteral("/full/keep.txt")));
+    EXPECT_EQ(Entries().size(), linesBefore + 2);   // nothing logged about the sweep
+}
+
+TEST_F(StartupTest, TheNineMenuHandlersAreBoundByNameInOrder)
+{
+    Start();
+    EXPECT_EQ(CoreSeams::BoundMenuItemNames(),
+              (QStringList{QStringLiteral("MIAssistanceUpdates"), QStringLiteral("MIAssistanceAbout"),
+                           QStringLiteral("MIAssistanceWebHelp"), QStringLiteral("MIAdminLogs"),
+                           QStringLiteral("MIAdminGeneralSettings"), QStringLiteral("MIAppQuit"),
+                           QStringLiteral("MIFileLoadProject"), QStringLiteral("MIFileNewProject"),
+                           QStringLiteral("MIFileOpenRecent")}));
+    int settings = 0;
+    CoreSeams::hooks().ShowSettings = [&] { ++settings; };
+    EXPECT_TRUE(CoreSeams::BoundMenuHandler(QStringLiteral("MIAdminGeneralSettings"))());
+    EXPECT_EQ(settings, 1);
+}
+
+TEST_F(StartupTest, QuitHandlerReturnsFalseOnlyWhenConfirmed)
+{
+    Start();
+    struct Case {
+        QString answer;
+        bool handled;
+    };
+    for (const Case& c : {Case{QString(), true}, Case{QStringLiteral("0"), true},
+                          Case{QStringLiteral("1"), false}}) {
+        QStringList asked;
+        CoreSeams::hooks().AskQuitConfirmation = [&](const QString& a, const QString& b,
+                                                     const QString& d) {
+            asked << a << b << d;
+            return c.answer;
+        };
+        EXPECT_EQ(app->_MIAppQuit_Action(), c.handled) << c.answer.toStdString();
+        EXPECT_EQ(asked, (QStringList{QString(), QString(), QString()}));
+    }
+}
+
+TEST_F(StartupTest, WebHelpOpensTheSupportCentreOfTheVendorHost)
+{
+    Start();
+    prompts.ExpectOpenUrl(QStringLiteral("/Assistance/SoftwareCenter/"));
+    EXPECT_TRUE(app->_MIAssistanceWebHelp_Action());
+    ASSERT_EQ(prompts.OpenedUrls().size(), 1);
+    const QUrl url = prompts.OpenedUrls().first();
+    EXPECT_EQ(url.scheme(), QStringLiteral("http"));
+    EXPECT_EQ(url.authority(), ShippedSettings::VendorHost());
+    EXPECT_EQ(url.path(), QStringLiteral("/Assistance/SoftwareCenter/"));
+}
+
+TEST_F(StartupTest, NewProjectOpensAWindowOnlyWhenCreated)
+{
+    Start();
+    Dictionary result;
+    CoreSeams::hooks().CreateNewProject = [&] { return result; };
+    EXPECT_TRUE(app->_MIFileNewProject_Action());
+    EXPECT_TRUE(opened.isEmpty());
+    result.SetValue(QStringLiteral("Status"), true);
+    result.SetValue(QStringLiteral("FilePath"), QStringLiteral("/x/new.qov"));
+    EXPECT_TRUE(app->_MIFileNewProject_Action());
+    EXPECT_EQ(opened, QStringList{QStringLiteral("/x/new.qov")});
+}
+
+// --- document-open requests ---------------------------------------------------
+
+TEST_F(StartupTest, CommandLinePathsArriveAfterOpenAsDocumentRequests)
+{
+    const QString project = folder->File(QStringLiteral("Notes.qov"));
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList order;
+    CoreSeams::hooks().OpenProjectWindow = [&](const QString& path, bool* recorded) {
+        order << QStringLiteral("open ") + path;
+        *recorded = true;
+        return true;
+    };
+    Start({project});
+    EXPECT_TRUE(order.isEmpty());   // not before the event loop runs
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, QStringList{QStringLiteral("open ") + project});
+    EXPECT_EQ(app->OpenProjectFiles(), QStringList{project});
+}
+
+TEST_F(StartupTest, SameProjectTwiceShowsTheNoteInAnyLetterCase)
+{
+    Start();
+    const QString project = folder->File(QStringLiteral("Notes.qov"));
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    app->Event_OpenDocument(project);
+    app->DataExchange.SetValue(QStringLiteral("OpenProjectFiles"), QStringList{project.toUpper()});
+    app->Event_OpenDocument(project);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(notes, QStringList{QStringLiteral(
+                         "Project already in use !|This project has been already opened in a "
+                         "different window. Please use this window to access it.|Okay")});
+    EXPECT_EQ(app->OpenProjectFiles(), QStringList{project.toUpper()});
+}
+
+TEST_F(StartupTest, MissingDocumentIsIgnored)
+{
+    Start();
+    app->Event_OpenDocument(folder->File(QStringLiteral("gone.qov")));
+    app->Event_OpenDocument(QString());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(notes.isEmpty());
+    EXPECT_TRUE(app->OpenProjectFiles().isEmpty());
+}
+
+TEST_F(StartupTest, RefusedProjectWindowWithdrawsItsPath)
+{
+    Start();
+    const QString project = folder->File(QStringLiteral("Locked.qov"));
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    recordPath = false;   // the password prompt was refused
+    app->Event_OpenDocument(project);
+    EXPECT_TRUE(app->OpenProjectFiles().isEmpty());
+    app->Event_OpenDocument(project);   // may be tried again
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_TRUE(notes.isEmpty());
+}
+
+// --- quitting -------------------------------------------------------------------
+
+namespace {
+class CloseCheckWindow : public QWidget {
+public:
+    CloseCheckWindow(QStringList* events, bool refuse) : m_events(events), m_refuse(refuse) {}
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        m_events->append(QStringLiteral("close check"));
+        if (m_refuse)
+            e->ignore();
+        else
+            e->accept();
+    }
+
+private:
+    QStringList* m_events;
+    bool m_refuse;
+};
+}  // namespace
+
+TEST_F(StartupTest, ConfirmedQuitClosesEveryWindowThenSaysGoodbyeLast)
+{
+    Start();
+    QStringList events;
+    CloseCheckWindow a(&events, false), b(&events, false);
+    a.show();
+    b.show();
+    EXPECT_TRUE(app->Quit());
+    EXPECT_EQ(events, (QStringList{QStringLiteral("close check"), QStringLiteral("close check")}));
+    EXPECT_FALSE(a.isVisible());
+    EXPECT_FALSE(b.isVisible());
+    EXPECT_EQ(Entries().last(), QStringLiteral("Info | Goodbye."));
+}
+
+TEST_F(StartupTest, QuitThatAWindowRefusesWritesNoGoodbye)
+{
+    Start();
+    QStringList events;
+    CloseCheckWindow refusing(&events, true);
+    refusing.show();
+    EXPECT_FALSE(app->Quit());
+    EXPECT_TRUE(refusing.isVisible());
+    EXPECT_FALSE(LogContains(QStringLiteral("Goodbye.")));
+    EXPECT_EQ(events.size(), 1);
+    refusing.hide();
+    EXPECT_TRUE(app->Quit());   // the application ran on and can quit later
+    EXPECT_TRUE(LogContains(QStringLiteral("Goodbye.")));
+}
+
+// --- unhandled exceptions ---------------------------------------------------------
+
+TEST_F(StartupTest, UnhandledExceptionLogsMessageAndStack)
+{
+    Start();
+    const bool handled = app->Event_UnhandledException(std::make_exception_ptr(
+        RuntimeException(QStringLiteral("disk full"),
+                         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})));
+    EXPECT_TRUE(handled);
+    const QStringList last = Entries().mid(Entries().size() - 2);
+    EXPECT_EQ(last, (QStringList{QStringLiteral("Error | App.UnhandledException: disk full"),
+                                 QStringLiteral("Error | App.UnhandledException: A | B | C")}));
+    EXPECT_EQ(fatalWindows, 1);
+    EXPECT_TRUE(shown.isEmpty());   // neither line goes to the log message window
+}
+
+TEST_F(StartupTest, UnhandledExceptionWithoutMessageOrStackOnlyShowsTheWindow)
+{
+    Start();
+    const int before = Entries().size();
+    EXPECT_TRUE(app->Event_UnhandledException(std::make_exception_ptr(RuntimeException())));
+    EXPECT_EQ(Entries().size(), before);
+    EXPECT_EQ(fatalWindows, 1);
+}
+
+TEST_F(StartupTest, ThreadEndAndEndExceptionsPassThrough)
+{
+    Start();
+    EXPECT_THROW(app->Event_UnhandledException(std::make_exception_ptr(ThreadEndException())),
+                 ThreadEndException);
+    EXPECT_THROW(app->Event_UnhandledException(std::make_exception_ptr(EndException())),
+                 EndException);
+    EXPECT_EQ(fatalWindows, 0);
+}
+
+TEST_F(StartupTest, AnExceptionEscapingAHandlerReachesTheApplication)
+{
+    Start();
+    // What the event loop's catch site does with a standard exception.
+    IdeabookApplication::HandleEscapedException(
+        std::make_exception_ptr(std::runtime_error("socket closed")));
+    EXPECT_EQ(Entries().last(), QStringLiteral("Error | App.UnhandledException: socket closed"));
+    EXPECT_EQ(fatalWindows, 1);
+    // The end of the run passes through the application's handler and
+    // stops there, without a fatal-error window.
+    IdeabookApplication::HandleEscapedException(std::make_exception_ptr(EndException()));
+    EXPECT_EQ(fatalWindows, 1);
+}

@@ -1,0 +1,105 @@
+#include "framework/Regex.h"
+
+#include <gtest/gtest.h>
+
+TEST(RegexTest, DefaultsAreCaseInsensitiveGreedyAndDotStopsAtLineEnd)
+{
+    Regex re(QStringLiteral("a.+b"));
+    const RegexMatch m = re.Search(QStringLiteral("xAxxbyyB\nzzb"));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m.Start(), 1);
+    EXPECT_EQ(m.MatchedText(), QStringLiteral("AxxbyyB")) << "greedy, yet not across the line end";
+
+    re.Options.CaseSensitive = true;
+    EXPECT_FALSE(re.Search(QStringLiteral("AxxB")));
+    re.Options.CaseSensitive = false;
+
+    re.Options.Greedy = false;
+    EXPECT_EQ(re.Search(QStringLiteral("xAxxbyyB")).MatchedText(), QStringLiteral("Axxb"));
+
+    re.Options.Greedy = true;
+    re.Options.DotMatchAll = true;
+    EXPECT_EQ(re.Search(QStringLiteral("a\nb")).MatchedText(), QStringLiteral("a\nb"));
+}
+
+TEST(RegexTest, SearchFromAPositionWalksEveryMatchWithItsGroups)
+{
+    // The record-index layout: five TAB-separated fields ending with two TABs.
+    const QString text = QStringLiteral("junk1\t2\t3\t4\t5\t\ta\tb\tc\td\te\t\t");
+    Regex re(QStringLiteral("(.+)\\x09(.+)\\x09(.+)\\x09(.+)\\x09(.+)\\x09\\x09"));
+    re.Options.Greedy = false;
+    QStringList firsts;
+    int pos = 0;
+    for (RegexMatch m = re.Search(text, pos); m; m = re.Search(text, pos)) {
+        EXPECT_EQ(m.SubExpressionCount(), 6);
+        firsts << m.SubExpressionString(1) + QLatin1Char('|') + m.SubExpressionString(5);
+        pos = m.End();
+    }
+    EXPECT_EQ(firsts, (QStringList{QStringLiteral("junk1|5"), QStringLiteral("a|e")}));
+}
+
+TEST(RegexTest, SubExpressionDetails)
+{
+    Regex re(QStringLiteral("(\\d+)-(x)?(\\d+)"));
+    const RegexMatch m = re.Search(QStringLiteral("ab 12-345 cd"), 1);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m.Start(), 3);
+    EXPECT_EQ(m.Length(), 6);
+    EXPECT_EQ(m.SubExpressionString(0), QStringLiteral("12-345"));
+    EXPECT_EQ(m.SubExpressionString(1), QStringLiteral("12"));
+    EXPECT_EQ(m.SubExpressionStart(3), 6);
+    EXPECT_EQ(m.SubExpressionString(2), QString()) << "a group that took no part reads empty";
+    EXPECT_EQ(m.SubExpressionStart(2), -1);
+    EXPECT_EQ(m.SubExpressionString(9), QString());
+    EXPECT_FALSE(re.Search(QStringLiteral("ab 12-345 cd"), 4).SubExpressionString(1) == QStringLiteral("12"));
+    EXPECT_FALSE(re.Search(QStringLiteral("short"), 99));
+}
+
+TEST(RegexTest, InvalidPatternFindsNothingAndSaysWhy)
+{
+    Regex re(QStringLiteral("(unclosed"));
+    EXPECT_FALSE(re.IsValid());
+    EXPECT_FALSE(re.ErrorString().isEmpty());
+    EXPECT_FALSE(re.Search(QStringLiteral("(unclosed")));
+    re.ReplacementPattern = QStringLiteral("x");
+    EXPECT_EQ(re.ReplaceAll(QStringLiteral("(unclosed")), QStringLiteral("(unclosed"));
+}
+
+TEST(RegexTest, ReplacementPatterns)
+{
+    struct Case {
+        const char* pattern;
+        const char* replacement;
+        const char* text;
+        const char* first;
+        const char* all;
+    };
+    const Case cases[] = {
+        {"(\\w+)@(\\w+)", "\\2 at \\1", "a@b c@d", "b at a c@d", "b at a d at c"},
+        {"(\\w+)@(\\w+)", "$2/$1", "a@b", "b/a", "b/a"},
+        {"o", "0", "foo", "f0o", "f00"},
+        {"[ \\-\\.\\:]", "", "2013-09-25 14:03.07", "201309-25 14:03.07", "20130925140307"},
+        {"\\\\", "\\\\\\\\", "a\\b\\c", "a\\\\b\\c", "a\\\\b\\\\c"},
+        {"(\\?|\\+|\\*|\\.|\\||\\{|\\}|\\[|\\]|\\(|\\)|\\=|\\<|\\>|\\!|\\-|\\^){1}", "\\\\\\1", "a.b(c)$",
+         "a\\.b(c)$", "a\\.b\\(c\\)$"},
+        {"x*", "-", "ab", "-ab", "-a-b-"},
+        {"B", "\\0\\0", "abc", "abbc", "abbc"},
+        {"a", "\\.\\$1", "a", ".$1", ".$1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        Regex re(QString::fromUtf8(c.pattern));
+        re.ReplacementPattern = QString::fromUtf8(c.replacement);
+        EXPECT_EQ(re.Replace(QString::fromUtf8(c.text)), QString::fromUtf8(c.first));
+        EXPECT_EQ(re.ReplaceAll(QString::fromUtf8(c.text)), QString::fromUtf8(c.all));
+        re.Options.ReplaceAllMatches = true;
+        EXPECT_EQ(re.Replace(QString::fromUtf8(c.text)), QString::fromUtf8(c.all));
+    }
+}
+
+TEST(RegexTest, ReplaceStartsAtThePositionGiven)
+{
+    Regex re(QStringLiteral("a"));
+    re.ReplacementPattern = QStringLiteral("X");
+    EXPECT_EQ(re.Replace(QStringLiteral("aaa"), 1), QStringLiteral("aXa"));
+}

@@ -1,0 +1,298 @@
+// The record index list, the index buttons and the quick search controls.
+#include "ProjectWindowFixture.h"
+
+#include "projectwindow/GUITasks.h"
+
+#include <QLineEdit>
+
+namespace {
+// Renames the Data table through a connection of its own, so that the
+// window's next record save cannot find its row.
+void HideDataTable(const QString& path, const QString& key, bool hide)
+{
+    auto db = DbReader::Open(path, key);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->SQLExecute(hide ? QStringLiteral("ALTER TABLE Data RENAME TO DataAway")
+                                    : QStringLiteral("ALTER TABLE DataAway RENAME TO Data")));
+    db->Commit();
+}
+}  // namespace
+
+TEST_F(ProjectWindowTest, SelectingRowLoadsRecordAndSetsButtons)
+{
+    WProjectView* v = Open(MakeProject(ThreeRecords()));
+    ClickRow(v->LBRecordIndex, 1);
+    EXPECT_EQ(v->LBRecordIndex->ListIndex(), 1);
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
+    EXPECT_EQ(v->TARecordContents->toPlainText().trimmed(), QStringLiteral("two"));
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));   // loading marks nothing
+    EXPECT_TRUE(v->TARecordContents->isEnabled());
+    EXPECT_TRUE(v->BBRecordsDelete->isEnabled());
+    EXPECT_TRUE(v->BBRecordClone->isEnabled());
+    EXPECT_TRUE(v->BBRecordsTextColour->isEnabled());
+    EXPECT_TRUE(v->BBNavigateRecordsUp->isEnabled());
+    EXPECT_TRUE(v->BBNavigateRecordsDown->isEnabled());
+    EXPECT_TRUE(v->BBNavigateRecordsLeft->isEnabled());
+    EXPECT_TRUE(v->BBNavigateRecordsRight->isEnabled());
+    EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
+
+    ClickRow(v->LBRecordIndex, 0);
+    EXPECT_FALSE(v->BBNavigateRecordsUp->isEnabled());
+    EXPECT_FALSE(v->BBNavigateRecordsLeft->isEnabled());   // level 0
+    // Two rows: clone off, delete and colour on.
+    ClickRow(v->LBRecordIndex, 2, Qt::ControlModifier);
+    EXPECT_FALSE(v->BBRecordClone->isEnabled());
+    EXPECT_TRUE(v->BBRecordsDelete->isEnabled());
+    EXPECT_TRUE(v->BBRecordsTextColour->isEnabled());
+    EXPECT_FALSE(v->BBNavigateRecordsUp->isEnabled());
+    EXPECT_FALSE(v->BBNavigateRecordsDown->isEnabled());
+}
+
+TEST_F(ProjectWindowTest, SwitchingSavesModifiedRecordWithoutAskingAndLoadsTheNext)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ClickRow(v->LBRecordIndex, 0);
+    QTextCursor c = v->TARecordContents->textCursor();
+    c.movePosition(QTextCursor::End);
+    v->TARecordContents->setTextCursor(c);
+    QTest::keyClicks(v->TARecordContents, QStringLiteral(" more"));
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(Text(v, "SaveRecordIDTag"), Tag(0));
+    EXPECT_TRUE(v->BBUpdateRecord->isEnabled());
+    // No prompt is expected: the fixture's script fails on any.
+    ClickRow(v->LBRecordIndex, 2);
+    EXPECT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("one more"));
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(2));
+    EXPECT_EQ(v->TARecordContents->toPlainText().trimmed(), QStringLiteral("three"));
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(v->BBUpdateRecord->text(), QStringLiteral("Save"));
+}
+
+TEST_F(ProjectWindowTest, FailedSaveKeepsEditsAndSelection)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ClickRow(v->LBRecordIndex, 0);
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("edit "));
+    ASSERT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    HideDataTable(path, Key(), true);
+    ClickRow(v->LBRecordIndex, 1);
+    EXPECT_EQ(v->LBRecordIndex->ListIndex(), 0);
+    EXPECT_FALSE(v->LBRecordIndex->Selected(1));
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(0));
+    EXPECT_TRUE(v->TARecordContents->toPlainText().contains(QStringLiteral("edit ")));
+    EXPECT_TRUE(v->BBUpdateRecord->isEnabled());
+    EXPECT_EQ(v->BBUpdateRecord->text(), QStringLiteral("Save"));
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.SaveCurrentRecord"), QStringLiteral("Error")));
+    // Once the file is sound again, the switch saves and goes on.
+    HideDataTable(path, Key(), false);
+    ClickRow(v->LBRecordIndex, 1);
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
+    EXPECT_TRUE(StoredPlainText(path, Tag(0)).startsWith(QStringLiteral("edit ")));
+}
+
+TEST_F(ProjectWindowTest, EmptySelectionUnloadsSavedRecordButKeepsUnsavedOne)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ClickRow(v->LBRecordIndex, 0);
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("x"));
+    // Deselect: the record is saved, then unloaded.
+    ClickRow(v->LBRecordIndex, 0, Qt::ControlModifier);
+    ASSERT_EQ(v->LBRecordIndex->ListIndex(), -1);
+    EXPECT_TRUE(StoredPlainText(path, Tag(0)).startsWith(QStringLiteral("x")));
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), QString());
+    EXPECT_EQ(v->TARecordContents->toPlainText(), QString());
+    EXPECT_FALSE(v->TARecordContents->isEnabled());
+
+    // With a save that fails, the edits stay (and so does their record).
+    ClickRow(v->LBRecordIndex, 1);
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("y"));
+    HideDataTable(path, Key(), true);
+    ClickRow(v->LBRecordIndex, 1, Qt::ControlModifier);
+    EXPECT_EQ(v->LBRecordIndex->ListIndex(), 1);
+    EXPECT_TRUE(v->TARecordContents->toPlainText().startsWith(QStringLiteral("y")));
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
+    HideDataTable(path, Key(), false);
+}
+
+TEST_F(ProjectWindowTest, InPlaceHeadlineEditStoresIndexAtOnce)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    const QRect r = list->visualItemRect(list->topLevelItem(2));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
+    auto* editor = list->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), QStringLiteral("Third"));   // without the indent prefix
+    EXPECT_TRUE(Flag(v, "RecordEditFlag"));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Renamed"));
+    // Delete and Backspace belong to the headline while it is edited.
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(Flag(v, "RecordEditFlag"));
+    EXPECT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(list->Cell(2, 0), QStringLiteral("      Rename"));
+    EXPECT_TRUE(StoredIndex(path).contains(Tag(2) + QStringLiteral("\tFALSE\t2\t22|62|255\tRename\t\t")));
+
+    // An edit that empties the headline keeps the old one.
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
+    editor = list->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    editor->clear();
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(list->Cell(2, 0), QStringLiteral("      Rename"));
+    EXPECT_TRUE(StoredIndex(path).contains(QStringLiteral("\tRename\t\t")));
+
+    // A double click beside the rows edits nothing.
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(10, list->viewport()->height() - 5));
+    EXPECT_FALSE(list->findChild<QLineEdit*>() && list->findChild<QLineEdit*>()->isVisible());
+}
+
+TEST_F(ProjectWindowTest, CheckBoxAndContextMenuStoreCompletedMark)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    // Ticking the check box of the first entry.
+    const QModelIndex cell = list->model()->index(0, 1);
+    const QRect r = list->visualRect(cell);
+    bool toggled = false;
+    for (int dx : {9, r.width() / 2, 4, 14}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + dx, r.center().y()));
+        if (list->CellCheck(0, 1)) {
+            toggled = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(toggled);
+    EXPECT_TRUE(StoredIndex(path).startsWith(Tag(0) + QStringLiteral("\tTRUE\t0\t")));
+
+    // The context menu of an entry whose mark is set offers "open".
+    ClickRow(list, 1);
+    const QRect row1 = list->visualItemRect(list->topLevelItem(1));
+    const QStringList rows = PopupRows([&] { ContextMenuOn(list->viewport(), row1.center()); });
+    EXPECT_EQ(rows, (QStringList{"Insert today's date", "Insert current time", "Insert current date/time",
+                                 " ", "Mark entry as open"}));
+    EXPECT_TRUE(ChooseFromPopup([&] { ContextMenuOn(list->viewport(), row1.center()); },
+                                QStringLiteral("Mark entry as open")));
+    EXPECT_FALSE(list->CellCheck(1, 1));
+    EXPECT_TRUE(StoredIndex(path).contains(Tag(1) + QStringLiteral("\tFALSE\t1\t")));
+
+    // Inserting the time appends to the headline; the prefix stays in the row.
+    EXPECT_TRUE(ChooseFromPopup([&] { ContextMenuOn(list->viewport(), row1.center()); },
+                                QStringLiteral("Insert current time")));
+    EXPECT_TRUE(list->Cell(1, 0).startsWith(QStringLiteral("   Second ")));
+    EXPECT_TRUE(StoredIndex(path).contains(QStringLiteral("\t1\t255|0|0\tSecond ")));
+
+    // No row selected: no menu.
+    list->SetListIndex(-1);
+    EXPECT_TRUE(PopupRows([&] { ContextMenuOn(list->viewport(), row1.center()); }).isEmpty());
+}
+
+TEST_F(ProjectWindowTest, DeleteKeyAsksAndDeletes)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    ClickRow(list, 1);
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this record ?"),
+                         ibtest::PromptScript::Press(QStringLiteral("Cancel")));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(v->LTotalRecords->text(), QStringLiteral("3 records"));
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this record ?"),
+                         ibtest::PromptScript::Press(QStringLiteral("Yes, remove record")));
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(list->ListCount(), 2);
+    EXPECT_EQ(v->LTotalRecords->text(), QStringLiteral("2 records"));
+    EXPECT_FALSE(StoredIndex(path).contains(Tag(1)));
+}
+
+TEST_F(ProjectWindowTest, IndexColourMenuColoursSelectedEntries)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    ClickRow(list, 0);
+    ClickRow(list, 2, Qt::ControlModifier);
+    v->LastSearchResults = {1};
+    v->ProjectData->SetValue(QStringLiteral("LastSearchFoundRecords"), 1);
+    EXPECT_TRUE(ChooseFromPopup([&] { QTest::mouseClick(v->BBRecordsTextColour, Qt::LeftButton); },
+                                QStringLiteral("Orange")));
+    EXPECT_EQ(list->CellTag(0, 1).toString(), QStringLiteral("255|100|0"));
+    EXPECT_EQ(list->CellTag(2, 1).toString(), QStringLiteral("255|100|0"));
+    EXPECT_EQ(list->CellTag(1, 1).toString(), QStringLiteral("255|0|0"));
+    EXPECT_EQ(*list->CellTextColour(2, 0), QColor(255, 100, 0));
+    const QString stored = StoredIndex(path);
+    EXPECT_TRUE(stored.contains(Tag(0) + QStringLiteral("\tFALSE\t0\t255|100|0\tFirst\t\t")));
+    EXPECT_TRUE(stored.contains(Tag(2) + QStringLiteral("\tFALSE\t2\t255|100|0\tThird\t\t")));
+    // The colour button leaves the search display alone.
+    EXPECT_EQ(v->LastSearchResults, QList<int>{1});
+    // Its caption is drawn in red.
+    EXPECT_TRUE(v->BBRecordsTextColour->styleSheet().contains(QStringLiteral("rgb(255, 0, 0)")));
+}
+
+TEST_F(ProjectWindowTest, IndexButtonsResetSearchFirst)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    auto showSearch = [v] {
+        v->TFSearch->setText(QStringLiteral("abc"));
+        v->LastSearchResults = {0, 2};
+        v->SearchNumber = 2;
+        v->ProjectData->SetValue(QStringLiteral("LastSearchFoundRecords"), 2);
+        v->BBSearchClear->setEnabled(true);
+        GUITasks::GUICounterRefresh(v);
+    };
+    showSearch();
+    EXPECT_EQ(v->LTotalRecords->text(), QStringLiteral("3 records (2 found)"));
+    EXPECT_EQ(*v->LBRecordIndex->CellBackgroundColour(0, 0), QColor(178, 243, 226));
+    // "+" with no row selected: a new entry at the end.
+    QTest::mouseClick(v->BBRecordsAdd, Qt::LeftButton);
+    EXPECT_EQ(v->LBRecordIndex->ListCount(), 4);
+    EXPECT_EQ(v->LBRecordIndex->Cell(3, 0), QStringLiteral("New record"));
+    EXPECT_EQ(v->LTotalRecords->text(), QStringLiteral("4 records"));
+    EXPECT_TRUE(v->LastSearchResults.isEmpty());
+    EXPECT_EQ(v->TFSearch->text(), QString());
+    EXPECT_FALSE(v->BBSearchClear->isEnabled());
+    EXPECT_EQ(v->SearchNumber, 2);
+
+    // An arrow button resets it too before it moves.
+    showSearch();
+    ClickRow(v->LBRecordIndex, 1);
+    QTest::mouseClick(v->BBNavigateRecordsUp, Qt::LeftButton);
+    EXPECT_TRUE(v->LastSearchResults.isEmpty());
+    EXPECT_EQ(v->LBRecordIndex->RowTag(0).toString(), Tag(1));
+    EXPECT_TRUE(StoredIndex(path).startsWith(Tag(1)));
+
+    // The clear button.
+    showSearch();
+    QTest::mouseClick(v->BBSearchClear, Qt::LeftButton);
+    EXPECT_TRUE(v->LastSearchResults.isEmpty());
+    EXPECT_EQ(v->LTotalRecords->text(), QStringLiteral("4 records"));
+}
+
+TEST_F(ProjectWindowTest, QuickSearchControls)
+{
+    WProjectView* v = Open(MakeProject(ThreeRecords()));
+    EXPECT_FALSE(v->BBSearch->isEnabled());
+    QTest::keyClick(v->TFSearch, Qt::Key_Return);   // empty: nothing starts
+    EXPECT_FALSE(v->BBSearch->isEnabled());
+    EXPECT_EQ(v->BBSearch->text(), QStringLiteral("Search..."));
+    QTest::keyClicks(v->TFSearch, QStringLiteral("a"));
+    EXPECT_TRUE(v->BBSearch->isEnabled());
+    QTest::keyClick(v->TFSearch, Qt::Key_Backspace);
+    EXPECT_FALSE(v->BBSearch->isEnabled());
+    v->ProjectSearch->SetValue(QStringLiteral("CaseSensitive"), true);
+    QTest::keyClicks(v->TFSearch, QStringLiteral("  "));
+    QTest::keyClick(v->TFSearch, Qt::Key_Return);   // blanks count as text
+    EXPECT_EQ(v->ProjectSearch->Keys(), QStringList{QStringLiteral("QuickSearch")});
+    EXPECT_TRUE(v->ProjectSearch->Value(QStringLiteral("QuickSearch")).toBool());
+    EXPECT_EQ(v->BBSearch->text(), QStringLiteral("Search..."));
+}

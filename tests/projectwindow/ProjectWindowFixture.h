@@ -1,0 +1,198 @@
+#pragma once
+// Fixture of the project window tests: a temporary application folder with
+// the shipped settings, an application object with the factory
+// configuration, project files made in it with a few records, and real
+// project windows opened on them through ShowMe.
+#include "core/App.h"
+#include "core/AppPaths.h"
+#include "core/ShippedSettings.h"
+#include "framework/Database.h"
+#include "framework/ListBox.h"
+#include "framework/Rtf.h"
+#include "projectwindow/WProjectView.h"
+#include "store/GeneralTasks.h"
+#include "store/ProjectTasks.h"
+#include "support/AppFixture.h"
+#include "support/DbReader.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
+#include <functional>
+#include <QDateTime>
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <QTextDocument>
+#include <memory>
+
+struct FixtureRecord {
+    QString headline;
+    int level = 0;
+    bool completed = false;
+    QString colour = QStringLiteral("0|0|0");
+    QString text;   // plain text of the body
+};
+
+class ProjectWindowTest : public ibtest::AppFixture {
+protected:
+    void SetUp() override
+    {
+        ibtest::AppFixture::SetUp();
+        ASSERT_TRUE(folder->IsValid());
+        if (!App::instance())
+            m_app = std::make_unique<App>();
+        App::instance()->ConfigDetails = App::BuildConfiguration();
+        App::instance()->ConfigDetails.SetValue(QStringLiteral("DefaultHomeDirectory"), folder->Path());
+        App::instance()->ConfigDetails.SetValue(QStringLiteral("RecentProjectFiles"), QString());
+        App::instance()->DataExchange.Clear();
+        App::instance()->DataExchange.SetValue(QStringLiteral("OpenProjectFiles"), QStringList());
+        QDir().mkpath(AppPaths::SystemFolder());
+        QDir().mkpath(AppPaths::TemporaryFolder());
+    }
+
+    void TearDown() override
+    {
+        ibtest::AppFixture::TearDown();
+        m_app.reset();
+    }
+
+    static QString Key() { return ShippedSettings::DefaultProjectKey(); }
+
+    static QString Tag(int n)
+    {
+        return QStringLiteral("2024-03-05 10:11:12 ... ") + QString::number(10000000 + n);
+    }
+
+    // A project file with these records (index and Data rows).
+    QString MakeProject(const QList<FixtureRecord>& records,
+                        const QString& description = QStringLiteral("A test project"),
+                        const QString& name = QStringLiteral("fixture.qov"))
+    {
+        const QString path = folder->File(name);
+        QString error;
+        EXPECT_TRUE(GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime(), &error))
+            << error.toStdString();
+        auto db = DbReader::Open(path, Key());
+        EXPECT_TRUE(db);
+        if (!db)
+            return path;
+        QString index;
+        for (int i = 0; i < records.size(); ++i) {
+            const FixtureRecord& r = records[i];
+            index += Tag(i) + QLatin1Char('\t') + (r.completed ? "TRUE" : "FALSE") + QLatin1Char('\t')
+                + QString::number(r.level) + QLatin1Char('\t') + r.colour + QLatin1Char('\t')
+                + r.headline + QStringLiteral("\t\t");
+            QTextDocument doc;
+            doc.setPlainText(r.text);
+            EXPECT_TRUE(db->SQLExecute(
+                QStringLiteral("INSERT INTO Data (IDTag, Text, BinaryData, Attachments, Hyperlinks, "
+                               "AdditionDate, UpdateDate) VALUES (?, ?, ?, NULL, '', ?, ?)"),
+                {Tag(i), Rtf::Write(doc), QByteArray("None"), QStringLiteral("2024-03-05 10:11:12"),
+                 QStringLiteral("2024-03-05 10:11:12")}))
+                << db->ErrorMessage().toStdString();
+        }
+        EXPECT_TRUE(db->SQLExecute(
+            QStringLiteral("UPDATE ProjectInfo SET RecordIndex = ?, ProjectDescription = ?"),
+            {records.isEmpty() ? QVariant() : QVariant(index), description}));
+        db->Commit();
+        EXPECT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+        return path;
+    }
+
+    QList<FixtureRecord> ThreeRecords() const
+    {
+        return {{QStringLiteral("First"), 0, false, QStringLiteral("0|0|0"), QStringLiteral("one")},
+                {QStringLiteral("Second"), 1, true, QStringLiteral("255|0|0"), QStringLiteral("two")},
+                {QStringLiteral("Third"), 2, false, QStringLiteral("22|62|255"), QStringLiteral("three")}};
+    }
+
+    // Opens the file the way the openers do: listed, then ShowMe.
+    WProjectView* Open(const QString& path, bool expectShown = true)
+    {
+        GeneralTasks::AddOpenProjectFile(path);
+        auto* view = new WProjectView();
+        m_view = view;
+        const bool shown = view->ShowMe(path);
+        EXPECT_EQ(shown, expectShown);
+        return view;
+    }
+
+    QString StoredIndex(const QString& path) const
+    {
+        return DbReader::Value(path, Key(), QStringLiteral("SELECT RecordIndex FROM ProjectInfo")).toString();
+    }
+    QString StoredText(const QString& path, const QString& idTag) const
+    {
+        return DbReader::Value(path, Key(), QStringLiteral("SELECT Text FROM Data WHERE IDTag = ?"),
+                               {idTag})
+            .toString();
+    }
+    QString StoredPlainText(const QString& path, const QString& idTag) const
+    {
+        return Rtf::PlainText(StoredText(path, idTag)).trimmed();
+    }
+
+    // Clicks a row of a list as a user would.
+    static void ClickRow(ListBox* list, int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        list->scrollToItem(list->topLevelItem(row));
+        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
+    }
+
+    // Chooses the row with that text in the pop-up menu that `open` brings up.
+    static bool ChooseFromPopup(const std::function<void()>& open, const QString& text)
+    {
+        bool chosen = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions()) {
+                if (a->text() == text) {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    chosen = true;
+                    return;
+                }
+            }
+            menu->close();
+        });
+        open();
+        return chosen;
+    }
+    // The rows of the pop-up menu that `open` brings up (then closed unchosen).
+    static QStringList PopupRows(const std::function<void()>& open)
+    {
+        QStringList rows;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                rows << a->text();
+            menu->close();
+        });
+        open();
+        return rows;
+    }
+    static void ContextMenuOn(QWidget* viewport, const QPoint& pos)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    static bool Flag(WProjectView* v, const char* key)
+    {
+        return v->ProjectData->Lookup(QString::fromLatin1(key), false).toBool();
+    }
+    static QString Text(WProjectView* v, const char* key)
+    {
+        return v->ProjectData->Lookup(QString::fromLatin1(key), QString()).toString();
+    }
+
+    QPointer<WProjectView> m_view;
+    std::unique_ptr<App> m_app;
+};

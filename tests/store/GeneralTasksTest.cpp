@@ -1,0 +1,424 @@
+#include "StoreFixture.h"
+
+#include "core/MyLog.h"
+#include "store/WSortRecordIndex.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QRegularExpression>
+#include <QWidget>
+
+using ibtest::PromptScript;
+
+namespace {
+
+int projectWindowCount()
+{
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<WProjectView*>(w) && w->isVisible())
+            ++count;
+    }
+    return count;
+}
+
+// Runs the sqlcipher shell on a file with the given key and SQL.
+QString sqlcipher(const QString& path, const QString& key, const QString& sql, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlcipher"), {path});
+    if (!p.waitForStarted(5000))
+        return QStringLiteral("<no sqlcipher>");
+    p.write(QStringLiteral("PRAGMA key = '%1';\n.bail on\n%2\n").arg(key, sql).toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(20000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+}
+
+}  // namespace
+
+class GeneralTasksTest : public StoreTest {};
+
+TEST_F(GeneralTasksTest, CreatedProjectHoldsExactlyTheSchemaAndOneRow)
+{
+    const QString path = folder->File(QStringLiteral("My new project.qov"));
+    prompts.ExpectSaveFile(path);
+    const Dictionary result = GeneralTasks::CreateNewProject();
+
+    ASSERT_TRUE(result.Value(QStringLiteral("Status")).toBool());
+    EXPECT_EQ(result.Value(QStringLiteral("FilePath")).toString(), GeneralTasks::CanonicalProjectPath(path));
+    const QString stored = result.Value(QStringLiteral("FilePath")).toString();
+
+    // The schema, as the engine keeps it.
+    const QStringList schema = DbReader::Column(stored, Key(),
+        QStringLiteral("SELECT sql FROM sqlite_master ORDER BY rowid"));
+    EXPECT_EQ(schema, QStringList({
+        QStringLiteral("CREATE TABLE ProjectInfo (ProjectDescription VARCHAR PRIMARYKEY, PasswordFlag VARCHAR, Password VARCHAR, RecordIndex VARCHAR, SearchHistory VARCHAR, AdditionDate TIMESTAMP, UpdateDate TIMESTAMP)"),
+        QStringLiteral("CREATE TABLE Data (IDTag VARCHAR PRIMARYKEY, Text VARCHAR, BinaryData BLOB, Attachments VARCHAR, Hyperlinks VARCHAR, AdditionDate TIMESTAMP, UpdateDate TIMESTAMP)"),
+        QStringLiteral("CREATE INDEX Index1 ON Data (IDTag)")}));
+
+    const auto rows = DbReader::Rows(stored, Key(), QStringLiteral("SELECT * FROM ProjectInfo"));
+    ASSERT_EQ(rows.size(), 1);
+    const QVariantMap row = rows.first();
+    EXPECT_EQ(row.value(QStringLiteral("PasswordFlag")).toString(), QStringLiteral("FALSE"));
+    EXPECT_FALSE(row.value(QStringLiteral("Password")).isValid());
+    EXPECT_FALSE(row.value(QStringLiteral("RecordIndex")).isValid());
+    EXPECT_FALSE(row.value(QStringLiteral("SearchHistory")).isValid());
+    EXPECT_EQ(row.value(QStringLiteral("AdditionDate")), row.value(QStringLiteral("UpdateDate")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"))
+                    .match(row.value(QStringLiteral("AdditionDate")).toString()).hasMatch());
+    const QString description = row.value(QStringLiteral("ProjectDescription")).toString();
+    EXPECT_TRUE(description.startsWith(QStringLiteral("My new project.qov | "))) << description.toStdString();
+    EXPECT_TRUE(description.endsWith(QLatin1Char('.')));
+    EXPECT_TRUE(DataRows(stored).isEmpty());
+
+    EXPECT_EQ(App::instance()->ConfigDetails.Value(QStringLiteral("RecentProjectFiles")).toString(),
+              stored + QStringLiteral("\t\t\t\t"));
+    EXPECT_EQ(GeneralTasks::OpenProjectFiles(), QStringList{stored});
+    EXPECT_TRUE(LogContains(QStringLiteral("New project file My new project.qov successfully created."),
+                            QStringLiteral("Info")));
+    // Nothing beside the file is left from building it.
+    QStringList names = QDir(folder->Path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(names.filter(QStringLiteral("creating")), QStringList());
+}
+
+TEST_F(GeneralTasksTest, CreatedProjectOpensInTheSqlcipherShellOnlyWithTheDefaultKey)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
+        GTEST_SKIP() << "the sqlcipher shell is not installed";
+    const QString path = NewProject();
+    int code = 0;
+    const QString good = sqlcipher(path, Key(), QStringLiteral("SELECT PasswordFlag FROM ProjectInfo;"), &code);
+    EXPECT_TRUE(good.contains(QStringLiteral("FALSE"))) << good.toStdString();
+    const QString bad = sqlcipher(path, QStringLiteral("not the key"), QStringLiteral("SELECT PasswordFlag FROM ProjectInfo;"), &code);
+    EXPECT_FALSE(bad.contains(QStringLiteral("FALSE")));
+    EXPECT_TRUE(bad.contains(QStringLiteral("not a database")) || code != 0) << bad.toStdString();
+    EXPECT_FALSE(DbReader::OpensWith(path, QStringLiteral("not the key")));
+    // Never in the clear.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("ProjectInfo"));
+}
+
+TEST_F(GeneralTasksTest, CancelledSaveDialogueCreatesNothing)
+{
+    prompts.ExpectSaveFile(QString());
+    const Dictionary result = GeneralTasks::CreateNewProject();
+    EXPECT_FALSE(result.Value(QStringLiteral("Status")).toBool());
+    EXPECT_FALSE(result.HasKey(QStringLiteral("FilePath")));
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+}
+
+TEST_F(GeneralTasksTest, ReplacingAnExistingFileKeepsItWhenTheCreationFails)
+{
+    // A folder in the project file's place cannot be replaced by a file.
+    const QString path = folder->File(QStringLiteral("blocked.qov"));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+    prompts.ExpectSaveFile(path);
+    const Dictionary failed = GeneralTasks::CreateNewProject();
+    EXPECT_FALSE(failed.Value(QStringLiteral("Status")).toBool());
+    EXPECT_TRUE(failed.HasKey(QStringLiteral("FilePath")));
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    EXPECT_TRUE(LogContains(QStringLiteral("GeneralTasks.CreateNewProject: DB engine error... "), QStringLiteral("Error")));
+    // The failed path is not left refused as already open.
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+    EXPECT_TRUE(App::instance()->ConfigDetails.Value(QStringLiteral("RecentProjectFiles")).toString().isEmpty());
+}
+
+TEST_F(GeneralTasksTest, ReplacingAnExistingProjectGivesANewEmptyOne)
+{
+    const QString path = NewProject(QStringLiteral("old.qov"));
+    StoreIndex(path, Entry(Tag(1), QStringLiteral("old")));
+    prompts.ExpectSaveFile(path);
+    const Dictionary result = GeneralTasks::CreateNewProject();
+    ASSERT_TRUE(result.Value(QStringLiteral("Status")).toBool());
+    EXPECT_FALSE(InfoValue(path, QStringLiteral("RecordIndex")).isValid());
+}
+
+TEST_F(GeneralTasksTest, CreationInAReadOnlyFolderFailsWithTheEngineError)
+{
+    const QString locked = folder->File(QStringLiteral("locked"));
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(locked).isWritable()) {
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    }
+    prompts.ExpectSaveFile(locked + QStringLiteral("/p.qov"));
+    const Dictionary result = GeneralTasks::CreateNewProject();
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(result.Value(QStringLiteral("Status")).toBool());
+    EXPECT_TRUE(result.HasKey(QStringLiteral("FilePath")));
+    EXPECT_TRUE(LogContains(QStringLiteral("GeneralTasks.CreateNewProject: DB engine error... "), QStringLiteral("Error")));
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+}
+
+TEST_F(GeneralTasksTest, AnOpenProjectIsRefusedAlsoInOtherCaseOrThroughALink)
+{
+    const QString path = GeneralTasks::CanonicalProjectPath(NewProject(QStringLiteral("Open.qov")));
+    GeneralTasks::AddOpenProjectFile(path);
+    const QString link = folder->File(QStringLiteral("link.qov"));
+    ASSERT_TRUE(QFile::link(path, link));
+    const QString folderLink = folder->File(QStringLiteral("dirlink"));
+    ASSERT_TRUE(QFile::link(folder->Path(), folderLink));
+
+    struct Case { QString chosen; bool create; };
+    const std::vector<Case> cases = {
+        {link, false},
+        {folderLink + QStringLiteral("/Open.qov"), false},
+        {folder->File(QStringLiteral("sub/../Open.qov")), false},
+        {folder->File(QStringLiteral("OPEN.QOV")), true},
+        {link, true},
+    };
+    QDir().mkpath(folder->File(QStringLiteral("sub")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        const int windows = projectWindowCount();
+        if (c.create) {
+            prompts.ExpectSaveFile(c.chosen);
+            prompts.ExpectDialog(QStringLiteral("Project already in use !"), PromptScript::Press(QStringLiteral("Okay")));
+            const Dictionary result = GeneralTasks::CreateNewProject();
+            EXPECT_FALSE(result.Value(QStringLiteral("Status")).toBool());
+            EXPECT_FALSE(result.HasKey(QStringLiteral("FilePath")));
+        } else {
+            prompts.ExpectOpenFile(c.chosen);
+            prompts.ExpectDialog(QStringLiteral("Project already in use !"), PromptScript::Press(QStringLiteral("Okay")));
+            EXPECT_FALSE(GeneralTasks::LoadProject());
+        }
+        prompts.Verify();
+        EXPECT_EQ(projectWindowCount(), windows);
+        EXPECT_EQ(GeneralTasks::OpenProjectFiles(), QStringList{path});
+    }
+    // The open project was not replaced.
+    EXPECT_TRUE(DbReader::OpensWith(path, Key()));
+    EXPECT_TRUE(App::instance()->ConfigDetails.Value(QStringLiteral("RecentProjectFiles")).toString().isEmpty());
+}
+
+TEST_F(GeneralTasksTest, OpeningTheSameProjectTwiceShowsTheNoteAndNoSecondWindow)
+{
+    const QString path = NewProject(QStringLiteral("Twice.qov"));
+    prompts.ExpectOpenFile(path);
+    ASSERT_TRUE(GeneralTasks::LoadProject());
+    EXPECT_EQ(projectWindowCount(), 1);
+    const QString link = folder->File(QStringLiteral("again.qov"));
+    ASSERT_TRUE(QFile::link(path, link));
+    prompts.ExpectOpenFile(link);
+    prompts.ExpectDialog(QStringLiteral("Project already in use !"), PromptScript::Press(QStringLiteral("Okay")));
+    EXPECT_FALSE(GeneralTasks::LoadProject());
+    EXPECT_EQ(projectWindowCount(), 1);
+    EXPECT_EQ(GeneralTasks::OpenProjectFiles().size(), 1);
+}
+
+TEST_F(GeneralTasksTest, AWindowThatDoesNotComeUpWithdrawsItsPath)
+{
+    // Not a project file: the key fails, and the password prompt is refused.
+    const QString path = folder->File(QStringLiteral("junk.qov"));
+    QFile junk(path);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    prompts.ExpectOpenFile(path);
+    prompts.ExpectDialog(QString(), PromptScript::Reject());
+    EXPECT_FALSE(GeneralTasks::LoadProject());
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+    // Refused once, the project can be chosen again.
+    prompts.ExpectOpenFile(path);
+    prompts.ExpectDialog(QString(), PromptScript::Reject());
+    EXPECT_FALSE(GeneralTasks::LoadProject());
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+}
+
+TEST_F(GeneralTasksTest, MissingFileOpensNothing)
+{
+    prompts.ExpectOpenFile(folder->File(QStringLiteral("nothing.qov")));
+    EXPECT_FALSE(GeneralTasks::LoadProject());
+    prompts.ExpectOpenFile(QString());
+    EXPECT_FALSE(GeneralTasks::LoadProject());
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+}
+
+TEST_F(GeneralTasksTest, RecentFilesListKeepsFivePlacesNewestFirst)
+{
+    Dictionary& config = App::instance()->ConfigDetails;
+    const QString key = QStringLiteral("RecentProjectFiles");
+    QStringList paths;
+    for (int i = 1; i <= 6; ++i)
+        paths << folder->File(QStringLiteral("p%1.qov").arg(i));
+
+    EXPECT_TRUE(GeneralTasks::UpdateRecentFilesList(paths[0]));
+    EXPECT_EQ(config.Value(key).toString(), paths[0] + QStringLiteral("\t\t\t\t"));
+    for (int i = 1; i < 6; ++i)
+        GeneralTasks::UpdateRecentFilesList(paths[i]);
+    EXPECT_EQ(config.Value(key).toString(),
+              QStringList({paths[5], paths[4], paths[3], paths[2], paths[1]}).join(QLatin1Char('\t')));
+
+    // A listed path, also in other letter case, keeps its place.
+    const QString before = config.Value(key).toString();
+    GeneralTasks::UpdateRecentFilesList(paths[2].toUpper());
+    EXPECT_EQ(config.Value(key).toString(), before);
+
+    // Places after the fifth are dropped at the next change and not compared.
+    config.SetValue(key, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                      QStringLiteral("d"), QStringLiteral("e"), paths[0]}).join(QLatin1Char('\t')));
+    GeneralTasks::UpdateRecentFilesList(paths[0]);
+    EXPECT_EQ(config.Value(key).toString(),
+              QStringList({paths[0], QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                           QStringLiteral("d")}).join(QLatin1Char('\t')));
+}
+
+TEST_F(GeneralTasksTest, IDTagShapeAndFolderName)
+{
+    struct Case { QString text; bool shape; };
+    const std::vector<Case> cases = {
+        {QStringLiteral("2013-09-25 14:03:07 ... 12345678"), true},
+        {QStringLiteral("2013-09-25 14:03:07 ... 02345678"), false},
+        {QStringLiteral("2013-09-25 14:03:07 ... 1234567"), false},
+        {QStringLiteral("2013-09-25 14:03:07 ... 123456789"), false},
+        {QStringLiteral("../../etc ... 12345678"), false},
+        {QStringLiteral("2013-09-25 14:03:07 ... 1234567/"), false},
+        {QStringLiteral("x' OR '1'='1"), false},
+        {QString(), false},
+        {QStringLiteral("2013-09-25 14:03:07 ... 12345678\n"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(GeneralTasks::IsIDTag(c.text), c.shape);
+        EXPECT_EQ(GeneralTasks::RecordFolderPath(c.text).isEmpty(), !c.shape);
+    }
+    EXPECT_EQ(GeneralTasks::FolderNormalizeIDTag(QStringLiteral("2013-09-25 14:03:07 ... 12345678")),
+              QStringLiteral("2013092514030712345678"));
+    EXPECT_EQ(GeneralTasks::FolderNormalizeIDTag(QStringLiteral("abc")), QStringLiteral("abc"));
+    EXPECT_EQ(GeneralTasks::RecordFolderPath(QStringLiteral("2013-09-25 14:03:07 ... 12345678")),
+              AppPaths::WorkspaceFolder() + QStringLiteral("/2013092514030712345678"));
+}
+
+TEST_F(GeneralTasksTest, CleanupRemovesOneRecordFolderAndOnlyThat)
+{
+    const QString tag = Tag(7);
+    const QString record = GeneralTasks::RecordFolderPath(tag);
+    QDir().mkpath(record + QStringLiteral("/Attachments"));
+    for (const char* name : {"a.txt", "b.txt", ".hidden"}) {
+        QFile f(record + QStringLiteral("/Attachments/") + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFile other(record + QStringLiteral("/other"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    // A link inside Attachments goes; what it points to stays.
+    const QString outside = folder->File(QStringLiteral("keep.txt"));
+    QFile keep(outside);
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    ASSERT_TRUE(QFile::link(outside, record + QStringLiteral("/Attachments/link")));
+
+    EXPECT_TRUE(GeneralTasks::CleanupRecordFolderStructure(QString()));
+    EXPECT_TRUE(QFileInfo::exists(record));
+    EXPECT_TRUE(GeneralTasks::CleanupRecordFolderStructure(tag));
+    EXPECT_FALSE(QFileInfo::exists(record));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
+TEST_F(GeneralTasksTest, CleanupOfAMalformedIDTagTouchesNoFile)
+{
+    // "../System" would otherwise name a folder outside Workspace.
+    const QString system = AppPaths::SystemFolder();
+    QFile marker(system + QStringLiteral("/marker"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    for (const QString& bad : {QStringLiteral(".."), QStringLiteral("../System"), QStringLiteral("/"),
+                               QStringLiteral("Temporary")}) {
+        EXPECT_TRUE(GeneralTasks::CleanupRecordFolderStructure(bad));
+    }
+    EXPECT_TRUE(QFileInfo::exists(system + QStringLiteral("/marker")));
+    EXPECT_TRUE(QFileInfo::exists(AppPaths::TemporaryFolder()));
+    EXPECT_TRUE(LogContains(QStringLiteral("GeneralTasks.CleanupRecordFolderStructure"), QStringLiteral("Error")));
+}
+
+TEST_F(GeneralTasksTest, StartupSweepKeepsTemporaryAndRemovesRecordFolders)
+{
+    const QString ws = AppPaths::WorkspaceFolder();
+    const QStringList records = {QStringLiteral("2013092514030712345678"), QStringLiteral("2013092514030812345678"),
+                                 QStringLiteral("20130925140309123456789"), QStringLiteral("x2013092514031012345678y")};
+    for (const QString& r : records)
+        QDir().mkpath(ws + QLatin1Char('/') + r + QStringLiteral("/Attachments"));
+    QFile dotted(ws + QStringLiteral("/2013092514030712345670.txt"));
+    ASSERT_TRUE(dotted.open(QIODevice::WriteOnly));
+    dotted.close();
+    QFile temp(AppPaths::TemporaryFolder() + QStringLiteral("/File1"));
+    ASSERT_TRUE(temp.open(QIODevice::WriteOnly));
+    temp.close();
+
+    EXPECT_TRUE(GeneralTasks::CleanupRecordsFolderStructure());
+    QStringList left = QDir(ws).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, QStringList({QStringLiteral("2013092514030712345670.txt"), QStringLiteral("Temporary")}));
+    EXPECT_TRUE(QFileInfo::exists(AppPaths::TemporaryFolder() + QStringLiteral("/File1")));
+}
+
+TEST_F(GeneralTasksTest, ColourTexts)
+{
+    struct Case { QString text; QColor colour; };
+    const std::vector<Case> cases = {
+        {QStringLiteral("0|0|0"), QColor(0, 0, 0)},
+        {QStringLiteral("255|0|0"), QColor(255, 0, 0)},
+        {QStringLiteral("22|62|255"), QColor(22, 62, 255)},
+        {QStringLiteral("1|2|3|4"), QColor(1, 3, 4)},   // with more "|", the last two divide
+        {QStringLiteral("garbage"), QColor(0, 0, 0)},
+        {QStringLiteral("300|-5|x"), QColor(255, 0, 0)},
+        {QString(), QColor(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QColor got = GeneralTasks::GetColourFromConfigDetails(c.text);
+        EXPECT_EQ(got, c.colour);
+        EXPECT_EQ(got.alpha(), 255);
+    }
+    // Every colour the settings window writes comes back.
+    for (int r : {0, 17, 128, 255})
+        for (int g : {0, 99, 255})
+            for (int b : {0, 1, 254}) {
+                const QString text = QStringLiteral("%1|%2|%3").arg(r).arg(g).arg(b);
+                EXPECT_EQ(GeneralTasks::GetColourFromConfigDetails(text), QColor(r, g, b));
+            }
+}
+
+TEST_F(GeneralTasksTest, SortSheetAnswers)
+{
+    WProjectView* view = Bind(NewProject());
+
+    prompts.ExpectDialog(QStringLiteral("WSortRecordIndex"), PromptScript::Press(QStringLiteral("BBAction1")));
+    Dictionary d = WSortRecordIndex::ShowMe(view);
+    EXPECT_TRUE(d.Value(QStringLiteral("SuccessFlag")).toBool());
+    EXPECT_EQ(d.Value(QStringLiteral("SortScheme")).toString(), QStringLiteral("ABCAscending"));
+
+    prompts.ExpectDialog(QStringLiteral("Sorting the index of records..."), PromptScript::Press(QStringLiteral("Cancel")));
+    d = WSortRecordIndex::ShowMe(view);
+    EXPECT_EQ(d.Keys(), QStringList{QStringLiteral("SuccessFlag")});
+    EXPECT_FALSE(d.Value(QStringLiteral("SuccessFlag")).toBool());
+
+    const char* schemes[] = {"ABCAscending", "ABCDescending", "AdditionDateAscending", "AdditionDateDescending"};
+    for (int row = 0; row < 4; ++row) {
+        prompts.ExpectDialog(QStringLiteral("WSortRecordIndex"), PromptScript::Do([row](QDialog* dialog) {
+            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("PMSortScheme"));
+            ASSERT_TRUE(combo);
+            EXPECT_EQ(combo->currentIndex(), 0);   // each showing starts at row 0
+            EXPECT_EQ(combo->count(), 4);
+            combo->setCurrentIndex(row);
+            PromptScript::PressButton(dialog, QStringLiteral("BBAction1"));
+        }));
+        d = WSortRecordIndex::ShowMe(view);
+        EXPECT_EQ(d.Value(QStringLiteral("SortScheme")).toString(), QLatin1String(schemes[row]));
+    }
+
+    // Closed without a button: a cancel.
+    prompts.ExpectDialog(QStringLiteral("WSortRecordIndex"), PromptScript::Close());
+    d = WSortRecordIndex::ShowMe(view);
+    EXPECT_TRUE(d.HasKey(QStringLiteral("SuccessFlag")));
+    EXPECT_FALSE(d.Value(QStringLiteral("SuccessFlag")).toBool());
+    EXPECT_FALSE(d.HasKey(QStringLiteral("SortScheme")));
+}

@@ -1,0 +1,167 @@
+#pragma once
+// Fixture of the project store tests: a temporary application folder with
+// the shipped settings, an application object with the factory
+// configuration, real project files created in it, and project windows
+// bound to them the way the project window binds itself.
+#include "core/App.h"
+#include "core/AppPaths.h"
+#include "core/ShippedSettings.h"
+#include "framework/Database.h"
+#include "framework/ListBox.h"
+#include "projectwindow/WProjectView.h"
+#include "store/GeneralTasks.h"
+#include "store/ProjectTasks.h"
+#include "support/AppFixture.h"
+#include "support/DbReader.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QVariantMap>
+#include <memory>
+#include <vector>
+
+class StoreTest : public ibtest::AppFixture {
+protected:
+    void SetUp() override
+    {
+        ibtest::AppFixture::SetUp();
+        ASSERT_TRUE(folder->IsValid());
+        if (!App::instance())
+            m_app = std::make_unique<App>();
+        App::instance()->ConfigDetails = App::BuildConfiguration();
+        App::instance()->ConfigDetails.SetValue(QStringLiteral("DefaultHomeDirectory"), folder->Path());
+        App::instance()->ConfigDetails.SetValue(QStringLiteral("RecentProjectFiles"), QString());
+        App::instance()->DataExchange.Clear();
+        App::instance()->DataExchange.SetValue(QStringLiteral("OpenProjectFiles"), QStringList());
+        QDir().mkpath(AppPaths::SystemFolder());
+        QDir().mkpath(AppPaths::TemporaryFolder());
+    }
+
+    void TearDown() override
+    {
+        for (auto& view : m_views) {
+            if (view) {
+                if (view->ProjectDatabase)
+                    view->ProjectDatabase->Close();
+                delete view.data();
+            }
+        }
+        m_views.clear();
+        ibtest::AppFixture::TearDown();
+        m_app.reset();
+    }
+
+    QString Key() const { return ShippedSettings::DefaultProjectKey(); }
+
+    // A new, empty project file in the application folder.
+    QString NewProject(const QString& name = QStringLiteral("test.qov"))
+    {
+        const QString path = folder->File(name);
+        QString error;
+        EXPECT_TRUE(GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime(), &error)) << error.toStdString();
+        return path;
+    }
+
+    // A project window bound to the file, its index filled, not shown.
+    WProjectView* Bind(const QString& path)
+    {
+        auto* view = new WProjectView();
+        m_views.push_back(view);
+        view->ProjectData = std::make_unique<Dictionary>();
+        view->ProjectSearch = std::make_unique<Dictionary>();
+        view->ProjectDatabase = std::make_unique<Database>();
+        view->ProjectDatabase->DatabaseFile = path;
+        view->ProjectDatabase->EncryptionKey = Key();
+        EXPECT_TRUE(view->ProjectDatabase->Connect());
+        view->ProjectData->SetValue(QStringLiteral("FileName"), QFileInfo(path).fileName());
+        view->ProjectData->SetValue(QStringLiteral("FilePath"), path);
+        ListBox* list = view->LBRecordIndex;
+        if (list->columnCount() < 2) {
+            list->SetColumnCount(2);
+            list->SetColumnType(1, ListBox::TypeCheckbox);
+        }
+        list->SetMultipleSelection(true);
+        EXPECT_TRUE(ProjectTasks::GetRecordIndex(view, false));
+        return view;
+    }
+
+    // Writes ProjectInfo.RecordIndex directly (NULL for a null QString).
+    void StoreIndex(const QString& path, const QString& index)
+    {
+        auto db = DbReader::Open(path, Key());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE ProjectInfo SET RecordIndex = ?"),
+                                   {index.isNull() ? QVariant() : QVariant(index)}));
+        db->Commit();
+        ASSERT_FALSE(db->Error());
+    }
+
+    // Runs SQL on the file through its own connection and commits it.
+    void Exec(const QString& path, const QString& sql, const QVariantList& params = {})
+    {
+        auto db = DbReader::Open(path, Key());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->SQLExecute(sql, params)) << db->ErrorMessage().toStdString();
+        db->Commit();
+    }
+
+    QString StoredIndex(const QString& path)
+    {
+        return DbReader::Value(path, Key(), QStringLiteral("SELECT RecordIndex FROM ProjectInfo")).toString();
+    }
+    QVariant InfoValue(const QString& path, const QString& column)
+    {
+        return DbReader::Value(path, Key(), QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ProjectInfo"));
+    }
+    QList<QVariantMap> DataRows(const QString& path)
+    {
+        return DbReader::Rows(path, Key(), QStringLiteral("SELECT * FROM Data ORDER BY rowid"));
+    }
+    QVariantMap DataRow(const QString& path, const QString& idTag)
+    {
+        const auto rows =
+            DbReader::Rows(path, Key(), QStringLiteral("SELECT * FROM Data WHERE IDTag = ?"), {idTag});
+        return rows.isEmpty() ? QVariantMap() : rows.first();
+    }
+
+    static QStringList Headlines(const ListBox* list)
+    {
+        QStringList out;
+        for (int row = 0; row < list->ListCount(); ++row)
+            out << list->Cell(row, 0);
+        return out;
+    }
+    static QStringList Tags(const ListBox* list)
+    {
+        QStringList out;
+        for (int row = 0; row < list->ListCount(); ++row)
+            out << list->RowTag(row).toString();
+        return out;
+    }
+    static void Select(ListBox* list, const QList<int>& rows)
+    {
+        list->SetListIndex(-1);
+        for (int row : rows)
+            list->SetSelected(row, true);
+    }
+
+    // An index entry as the store writes it.
+    static QString Entry(const QString& idTag, const QString& headline, int level = 0,
+                         bool done = false, const QString& colour = QStringLiteral("0|0|0"))
+    {
+        return idTag + QLatin1Char('\t') + (done ? QStringLiteral("TRUE") : QStringLiteral("FALSE")) +
+               QLatin1Char('\t') + QString::number(level) + QLatin1Char('\t') + colour + QLatin1Char('\t') +
+               headline + QStringLiteral("\t\t");
+    }
+    // A well-formed IDTag of a fixed time and random part.
+    static QString Tag(int second, int random = 12345678)
+    {
+        return QStringLiteral("2013-09-25 14:03:%1 ... %2").arg(second, 2, 10, QLatin1Char('0')).arg(random);
+    }
+
+    std::unique_ptr<App> m_app;
+    std::vector<QPointer<WProjectView>> m_views;
+};
