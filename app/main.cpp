@@ -4,10 +4,13 @@
 #include "core/SingleInstance.h"
 #include "core/Startup.h"
 
+#include <QDeadlineTimer>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <exception>
 
 namespace {
 bool anyWindowOpen()
@@ -45,14 +48,52 @@ int main(int argc, char** argv)
         // start must not touch its log or working folders.
         if (SingleInstance::HandOver(documents))
             return 0;
-        std::fputs("ideabook: another instance runs in this folder but does not answer.\n", stderr);
-        return 1;
+        // The other instance may have been ending just then: once its lock is
+        // free, this start becomes the running instance itself.
+        QDeadlineTimer deadline(5000);
+        bool acquired = false;
+        while (!(acquired = guard.Acquire()) && !deadline.hasExpired())
+            QThread::msleep(100);
+        if (!acquired) {
+            const QString text = QStringLiteral(
+                "ideabook is already running in this folder but does not answer. Please close it "
+                "and try again.");
+            std::fputs(qPrintable(QStringLiteral("ideabook: ") + text + QLatin1Char('\n')), stderr);
+            QMessageBox::critical(nullptr, QStringLiteral("ideabook"), text);
+            return 1;
+        }
     }
 
-    std::unique_ptr<App> app = Startup::Run(documents);
+    std::unique_ptr<App> app;
+    try {
+        app = Startup::Run(documents);
+    } catch (const std::exception& e) {
+        // Nothing is running yet that could show the fatal-error window.
+        const QString text = QStringLiteral("ideabook could not start: ") + QString::fromUtf8(e.what());
+        std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+        QMessageBox::critical(nullptr, QStringLiteral("ideabook"), text);
+        return 1;
+    }
     guard.Listen([](const QString& path) {
         if (App* a = App::instance())
             a->Event_OpenDocument(path);
+    });
+    // Starting the program again brings the running one to the front.
+    guard.SetOnHandOver([] {
+        QWidget* front = QApplication::activeWindow();
+        if (!front) {
+            const auto all = QApplication::topLevelWidgets();
+            for (QWidget* w : all) {
+                if (w->isWindow() && w->isVisible()) {
+                    front = w;
+                    break;
+                }
+            }
+        }
+        if (front) {
+            front->raise();
+            front->activateWindow();
+        }
     });
 
     // Closing the last window by hand quits like the quit command does.

@@ -230,7 +230,8 @@ bool AddAttachment(WProjectView* window)
         return false;
     }
 
-    const QString chosen = Dialogs::GetOpenFileName(window, Say1::OpenFile(), initialFolder());
+    const QString chosen = Dialogs::GetOpenFileName(window, Say1::OpenFile(), initialFolder(),
+                                                    QString(), Say1::OpenFile(), Say1::Cancel());
     if (!isRegularFile(chosen))
         return false;
     const QFileInfo chosenInfo(chosen);

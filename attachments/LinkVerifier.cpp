@@ -34,6 +34,7 @@ namespace LinkCheck {
 namespace {
 std::atomic<int> g_timeoutMs{10000};
 std::atomic<int> g_running{0};
+constexpr qint64 kMaxBody = 1 << 20;
 }  // namespace
 
 int TimeoutMs() { return g_timeoutMs.load(); }
@@ -61,6 +62,13 @@ Answer Fetch(const QString& url, int timeoutMs)
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The verdict needs the status, whether a body came and the title near
+    // its start: a link to a large download is not fetched whole.
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&answer, reply] {
+        answer.body += reply->read(kMaxBody - answer.body.size());
+        if (answer.body.size() >= kMaxBody)
+            reply->abort();
+    });
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 
@@ -69,8 +77,8 @@ Answer Fetch(const QString& url, int timeoutMs)
         answer.statusArrived = true;
         answer.status = status.toInt();
     }
-    if (reply->isOpen())
-        answer.body = reply->readAll();
+    if (reply->isOpen() && answer.body.size() < kMaxBody)
+        answer.body += reply->read(kMaxBody - answer.body.size());
     delete reply;
     return answer;
 }

@@ -37,7 +37,7 @@ namespace LinkCheck {
 struct Answer {
     bool statusArrived = false;   // an HTTP status line was received
     int status = 0;
-    QByteArray body;
+    QByteArray body;   // at most its first MiB
 };
 
 // The GET itself, synchronous, in the calling thread (which needs no event

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 #include <QWidget>
 
@@ -321,6 +322,9 @@ bool App::Quit()
         }
     }
     Event_Close();
-    QCoreApplication::exit(0);
+    // Ending the loop only means something while one runs: an exit asked for
+    // outside every loop would make each later modal wait return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
     return true;
 }

@@ -1,12 +1,16 @@
 #include "core/CoreWindowKit.h"
 
 #include "core/MenuBarMain.h"
+#include "core/QuitRequest.h"
+#include "core/WMain.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -88,5 +92,20 @@ QWidget* MakeFramedContent(QWidget* window, int contentWidth, int contentHeight,
     }
     layout->addWidget(content);
     return content;
+}
+void KeepAWindowOpen(const QWidget* closing)
+{
+    // Outside the event loop nothing can run on unseen.
+    if (QThread::currentThread()->loopLevel() == 0 || QuitRequest::InProgress())
+        return;
+    const auto windows = QApplication::topLevelWidgets();
+    for (const QWidget* w : windows) {
+        if (w == closing || !w->isVisible())
+            continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool)
+            return;
+    }
+    WMain::Instance();
 }
 }  // namespace CoreWindowKit

@@ -26,4 +26,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QRect& geome
 // the window's own menu bar. fixedSize: the window cannot be resized.
 QWidget* MakeFramedContent(QWidget* window, int contentWidth, int contentHeight,
                            bool fixedSize);
+// For the close handler of a tool window: when closing leaves no window on
+// screen while the event loop runs and no quit is under way, the start window
+// comes back, so the application never runs on out of the user's reach.
+void KeepAWindowOpen(const QWidget* closing);
 }  // namespace CoreWindowKit

@@ -3,6 +3,8 @@
 #include "core/App.h"
 #include "core/RuntimeException.h"
 
+#include <QThread>
+
 IdeabookApplication::IdeabookApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool IdeabookApplication::notify(QObject* receiver, QEvent* event)
@@ -21,8 +23,11 @@ void IdeabookApplication::HandleEscapedException(std::exception_ptr error)
         if (App* app = App::instance())
             app->Event_UnhandledException(error);
     } catch (const EndException&) {
-        // The end of the run was asked for by unwinding: end the event loop.
-        QCoreApplication::exit(0);
+        // The end of the run was asked for by unwinding: end the event loop
+        // (while one runs; an exit outside every loop would only make each
+        // later modal wait return at once).
+        if (QThread::currentThread()->loopLevel() > 0)
+            QCoreApplication::exit(0);
     } catch (const ThreadEndException&) {
         // Belongs to a thread's own end; nothing to report.
     } catch (...) {

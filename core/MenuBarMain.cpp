@@ -151,10 +151,18 @@ bool isEditItem(const QString& name)
     return edit.contains(name, Qt::CaseInsensitive);
 }
 
-// The edit commands go to the text control that has the focus.
-bool performEdit(const QString& name)
+// The edit commands go to the text control that has the focus: the one of
+// the window whose menu bar was used (its focus stays put while its menu is
+// open, and even where the platform reports no active window), else the
+// application's.
+bool performEdit(const QString& name, QWidget* window)
 {
     QWidget* focus = QApplication::focusWidget();
+    if (window) {
+        QWidget* top = window->window();
+        if (!focus || focus->window() != top)
+            focus = top->focusWidget();
+    }
     if (!focus)
         return false;
     const QString n = name.toLower();
@@ -285,7 +293,7 @@ void MenuBarMain::ClearMenuHandlers()
 bool MenuBarMain::Invoke(const QString& itemName, QWidget* window)
 {
     if (isEditItem(itemName))
-        return performEdit(itemName);
+        return performEdit(itemName, window);
 
     QWidget* target = window ? window->window() : FrontWindow();
     const QString k = key(itemName);

@@ -3,6 +3,7 @@
 #include "core/App.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QWidget>
 
 namespace {
@@ -41,6 +42,9 @@ void Quit(int exitCode)
         if (w->isVisible() && !w->close())
             return;
     }
-    QCoreApplication::exit(exitCode);
+    // Ending the loop only means something while one runs: an exit asked for
+    // outside every loop would make each later modal wait return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(exitCode);
 }
 }  // namespace QuitRequest

@@ -6,10 +6,12 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace {
@@ -31,20 +33,34 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::ServerName()
 {
+    // The socket lies in System/, which only its owner can enter, so no other
+    // user can listen in the first instance's place or reach it. A socket
+    // path is limited in length (about 107 bytes); an application folder too
+    // deep for it uses the user's private run-time folder instead.
+    const QString inSystem = AppPaths::SystemFolder() + QStringLiteral("/ideabook.socket");
+    if (QFile::encodeName(inSystem).size() < 100)
+        return inSystem;
     QString folder = QFileInfo(AppPaths::ApplicationFolder()).canonicalFilePath();
     if (folder.isEmpty())
         folder = QDir::cleanPath(AppPaths::ApplicationFolder());
     const QByteArray hash =
         QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
-    return QStringLiteral("ideabook-") + QString::fromLatin1(hash);
+    const QString name = QStringLiteral("ideabook-") + QString::fromLatin1(hash);
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return runtime + QLatin1Char('/') + name;
+    return name;
 }
 
 bool SingleInstance::Acquire()
 {
     if (m_lock)
         return true;
+    // Without a System folder there is nothing of a first instance to
+    // protect, and no lock to take: run without the guard rather than be
+    // told that another instance runs.
     if (!AppPaths::EnsureSystemFolder())
-        return false;
+        return true;
     auto lock = std::make_unique<QLockFile>(lockPath());
     // A lock left by a crashed run names a dead process and is taken over.
     lock->setStaleLockTime(0);
@@ -101,6 +117,8 @@ bool SingleInstance::Listen(std::function<void(const QString&)> onDocument)
                     if (m_onDocument)
                         m_onDocument(p);
                 }
+                if (m_onHandOver)
+                    m_onHandOver();
             });
         }
     });

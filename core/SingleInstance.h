@@ -18,13 +18,17 @@ public:
     ~SingleInstance() override;
 
     // Takes the lock of the current application folder. False when another
-    // live process holds it.
+    // live process holds it; true without a lock when System/ or the lock
+    // file cannot be made at all.
     bool Acquire();
     bool IsPrimary() const { return m_lock != nullptr; }
 
     // The first instance: serve hand-overs; each received path is passed to
     // onDocument on the main thread, in the order sent.
     bool Listen(std::function<void(const QString&)> onDocument);
+    // Called once after each hand-over, after its paths: a second start
+    // without paths only asks the first one to come to the front.
+    void SetOnHandOver(std::function<void()> onHandOver) { m_onHandOver = std::move(onHandOver); }
 
     // A second instance: send the paths (made absolute against the current
     // folder) to the first one. False when it could not be reached within
@@ -38,4 +42,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     std::function<void(const QString&)> m_onDocument;
+    std::function<void()> m_onHandOver;
 };

@@ -58,8 +58,18 @@ void WAppQuitConfirmation::Event_Open()
 QString WAppQuitConfirmation::ShowMe(const QString& title, const QString& headline,
                                      const QString& message)
 {
+    // A second request while the question is open (Ctrl+Q from the
+    // question's own menu bar) brings that question forward; only the first
+    // caller gets its answer, the second is not a confirmation.
+    static QPointer<WAppQuitConfirmation> open;
+    if (open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return QString();
+    }
     // A new window for each request, so every question begins unanswered.
     QPointer<WAppQuitConfirmation> w = new WAppQuitConfirmation;
+    open = w;
     w->setWindowTitle(title.isEmpty() ? SayDefaultWindowHeadline() : title);
     w->LHeadline->setText(headline.isEmpty() ? SayDefaultHeadline() : headline);
     w->LMessage->setText(message.isEmpty() ? SayDefaultMessage() : message);

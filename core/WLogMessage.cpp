@@ -112,4 +112,5 @@ void WLogMessage::closeEvent(QCloseEvent* event)
     if (instanceSlot() == this)
         instanceSlot() = nullptr;
     QWidget::closeEvent(event);
+    CoreWindowKit::KeepAWindowOpen(this);
 }

@@ -7,7 +7,6 @@
 #include "core/SayProject.h"
 #include "core/WAppQuitConfirmation.h"
 #include "projectwindow/WProjectView.h"
-#include "store/GeneralTasks.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -127,17 +126,26 @@ void WMain::Event_Open()
 
 void WMain::BBCreateNewProject_Action()
 {
-    const Dictionary result = GeneralTasks::CreateNewProject();
+    const auto& hooks = CoreSeams::hooks();
+    const Dictionary result = hooks.CreateNewProject ? hooks.CreateNewProject() : Dictionary();
     if (!result.Lookup(QStringLiteral("Status"), false).toBool())
         return;
-    GeneralTasks::ShowProjectWindow(result.Value(QStringLiteral("FilePath")).toString());
+    // The opener may wait on a prompt (a project password) whose acceptance
+    // closes the start window; it may be gone when the opener returns.
+    const QPointer<WMain> self(this);
+    if (hooks.OpenProjectWindow)
+        hooks.OpenProjectWindow(result.Lookup(QStringLiteral("FilePath"), QString()).toString(),
+                                nullptr);
     // The file exists now: give way whatever the project window reported.
-    closeGivingWay();
+    if (self)
+        closeGivingWay();
 }
 
 void WMain::BBLoadProject_Action()
 {
-    if (GeneralTasks::LoadProject())
+    const QPointer<WMain> self(this);
+    const auto& load = CoreSeams::hooks().LoadProject;
+    if (load && load() && self)
         closeGivingWay();
 }
 
@@ -189,6 +197,12 @@ void WMain::closeEvent(QCloseEvent* event)
         return;
     // Closed by its close box while no other window is open: the application
     // has nothing left to show, so it quits through its ordinary quit order.
-    if (!anyOtherWindowOpen(this))
-        QTimer::singleShot(0, qApp, [] { QuitRequest::Quit(0); });
+    // The quit runs once this close is over; it is dropped when a window
+    // came up or a quit began in the meantime.
+    if (!anyOtherWindowOpen(this)) {
+        QTimer::singleShot(0, qApp, [] {
+            if (!QuitRequest::InProgress() && !anyOtherWindowOpen(nullptr))
+                QuitRequest::Quit(0);
+        });
+    }
 }

@@ -312,4 +312,5 @@ void WViewLogs::closeEvent(QCloseEvent* event)
     if (instanceSlot() == this)
         instanceSlot() = nullptr;
     QWidget::closeEvent(event);
+    CoreWindowKit::KeepAWindowOpen(this);
 }

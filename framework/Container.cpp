@@ -58,6 +58,14 @@ bool WriteAll(QIODevice& out, const char* data, qint64 size)
     return out.write(data, size) == size;
 }
 
+// The path of entry `name` in `folder`. Not QDir::filePath: it takes a name
+// that begins with ":" for a path of Qt's resource system on its own, so
+// that entry would be read from or written to somewhere else.
+QString PathIn(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 // One file to pack, checked before anything is written.
 struct Source {
     QString name;
@@ -85,7 +93,7 @@ bool CheckSources(const QString& folder, const QStringList& names, QList<Source>
         Source s;
         s.name = name;
         s.utf8 = name.toUtf8();
-        s.path = QDir(folder).filePath(name);
+        s.path = PathIn(folder, name);
         const QFileInfo info(s.path);
         if (info.isSymLink() || !info.isFile()) {
             SetError(error, QStringLiteral("\"%1\" is not a regular file.").arg(s.path));
@@ -304,14 +312,13 @@ bool Read(const QByteArray& data, const QString& targetFolder, QStringList* name
         SetError(error, QStringLiteral("The folder \"%1\" does not exist.").arg(targetFolder));
         return false;
     }
-    const QDir dir(targetFolder);
     QStringList written;
     auto undo = [&written]() {
         for (const QString& path : std::as_const(written))
             QFile::remove(path);
     };
     for (const Entry& e : std::as_const(entries)) {
-        const QString path = dir.filePath(e.name);
+        const QString path = PathIn(targetFolder, e.name);
         const QFileInfo existing(path);
         if (existing.isSymLink() || existing.exists()) {
             // Replace a file or a link by removing the name itself; a link is

@@ -64,6 +64,32 @@ QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& 
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter, const QString& acceptCaption,
+                        const QString& cancelCaption)
+{
+    if (g_answerer)
+        return g_answerer->answerOpenFile(caption);
+    // On the heap: a parent that goes away while the dialogue waits takes it
+    // along, which then counts as cancelled.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, dir, filter);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!acceptCaption.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, acceptCaption);
+    if (!cancelCaption.isEmpty())
+        dialog->setLabelText(QFileDialog::Reject, cancelCaption);
+    if (parent)
+        dialog->setWindowModality(Qt::WindowModal);
+    const int result = dialog->exec();
+    if (!dialog)
+        return QString();
+    const QString chosen =
+        result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    delete dialog.data();
+    return chosen;
+}
+
 QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
                              const QString& filter)
 {
@@ -78,6 +104,37 @@ QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& 
     if (g_answerer)
         return g_answerer->answerSaveFile(caption);
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter, const QString& acceptCaption,
+                        const QString& cancelCaption)
+{
+    if (g_answerer)
+        return g_answerer->answerSaveFile(caption);
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, QString(), filter);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    const QFileInfo suggested(dir);
+    if (suggested.isDir()) {
+        dialog->setDirectory(dir);
+    } else {
+        dialog->setDirectory(suggested.absolutePath());
+        dialog->selectFile(suggested.fileName());
+    }
+    if (!acceptCaption.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, acceptCaption);
+    if (!cancelCaption.isEmpty())
+        dialog->setLabelText(QFileDialog::Reject, cancelCaption);
+    if (parent)
+        dialog->setWindowModality(Qt::WindowModal);
+    const int result = dialog->exec();
+    if (!dialog)
+        return QString();
+    const QString chosen =
+        result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    delete dialog.data();
+    return chosen;
 }
 
 QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)

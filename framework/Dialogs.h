@@ -30,10 +30,21 @@ inline constexpr char ModalPropertyName[] = "ib_execModal";
 // Empty string: cancelled.
 QString GetOpenFileName(QWidget* parent, const QString& caption,
                         const QString& dir = {}, const QString& filter = {});
+// The same choice with the dialogue's own captions for its action and
+// cancel buttons (empty: the platform's own), as a sheet over parent.
+QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter, const QString& acceptCaption,
+                        const QString& cancelCaption);
 QStringList GetOpenFileNames(QWidget* parent, const QString& caption,
                              const QString& dir = {}, const QString& filter = {});
 QString GetSaveFileName(QWidget* parent, const QString& caption,
                         const QString& dir = {}, const QString& filter = {});
+// The same choice with the dialogue's own captions for its action and
+// cancel buttons (empty: the platform's own); dir may end in the suggested
+// file name. It asks before an existing file is replaced.
+QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
+                        const QString& filter, const QString& acceptCaption,
+                        const QString& cancelCaption);
 QString GetExistingDirectory(QWidget* parent, const QString& caption,
                              const QString& dir = {});
 

@@ -524,16 +524,26 @@ void ListBox::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    const int beforeRow = dropRow(event->position().toPoint());
     // Copy, not Move: the rows are already in their new places, and a move
     // would make the drag's source remove them afterwards.
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    DropSelectedRows(event->position().toPoint());
+}
+
+bool ListBox::DropSelectedRows(const QPoint& viewportPos)
+{
+    const int beforeRow = dropRow(viewportPos);
+    bool moved = false;
+    // The drop event comes before the selection change that the move makes,
+    // so that the owner has the new order in hand when the change arrives.
     withSelectionWatch([&] {
-        if (moveSelectedRowsTo(beforeRow))
+        moved = moveSelectedRowsTo(beforeRow);
+        if (moved)
             Q_EMIT RowsDropped();
     });
     viewport()->update();
+    return moved;
 }
 
 // --- other events ------------------------------------------------------------

@@ -66,6 +66,12 @@ public:
     // Moves the selected rows, in their order, before row `beforeRow`
     // (ListCount() appends); what a drop does. Tags and checks go with them.
     void MoveSelectedRows(int beforeRow);
+    // What a drop of the list's own rows at this point of the viewport does:
+    // the selected rows go before the row under its upper half (after it
+    // under its lower half, at the end below the last row); RowsDropped is
+    // raised, then Change when the selection moved. False, and no event,
+    // when no row is selected.
+    bool DropSelectedRows(const QPoint& viewportPos);
 
     // Paint hooks, asked for every cell when it is drawn; std::nullopt keeps
     // the default look. Set by the owner window.

@@ -40,7 +40,9 @@ QString lookup(const QString& key, const QString& englishDefault, const QString&
     QMutexLocker lock(&t.mutex);
     if (t.texts.isEmpty())
         return englishDefault;
-    const auto lang = t.texts.constFind(language.toLower());
+    // The empty code is how callers ask for the user's language.
+    const QString wanted = language.isEmpty() ? t.language : language;
+    const auto lang = t.texts.constFind(wanted.toLower());
     if (lang == t.texts.constEnd())
         return englishDefault;
     const auto text = lang->constFind(key);

@@ -121,6 +121,8 @@ QList<Run> RunsOf(const QTextDocument& doc)
             // knows only one kind.
             text.replace(QChar::LineSeparator, QLatin1Char('\n'));
             text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+            // A NUL would cut the stored text short for many readers.
+            text.remove(QChar(0));
             last = StyleOf(f.charFormat(), def);
             any = true;
             AppendRun(runs, text, last, align);
@@ -138,7 +140,8 @@ void AppendEscapedName(QString& out, const QString& name)
     for (QChar c : name) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
             out += QLatin1Char('\\');
-        if (c.unicode() != 0)
+        // Control characters (a line end among them) would not read back.
+        if (c.category() != QChar::Other_Control)
             out += c;
     }
 }
@@ -220,9 +223,6 @@ QString Emit(const QList<Run>& runs)
             } else if (u > 127) {
                 out += QLatin1String("\\u") + QString::number(qint16(u));
                 afterControl = true;
-            } else if (u == 0) {
-                // A NUL would cut the stored text short for many readers.
-                continue;
             } else {
                 if (afterControl)
                     out += QLatin1Char(' ');
@@ -644,6 +644,9 @@ void Parser::Text(QChar c)
     case Dest::FontTable:
         if (c == QLatin1Char(';')) {
             EndFontEntry();
+        } else if (c.category() == QChar::Other_Control) {
+            // A control character has no place in a font name, and a line
+            // end there would not survive being written and read again.
         } else if (m_fontName.size() < 256) {
             m_fontName += c;
             m_fontOpen = true;
@@ -919,6 +922,10 @@ void Build(const QList<Run>& runs, const QList<Align>& aligns, QTextDocument& do
     doc.setUndoRedoEnabled(false);
     doc.clear();
     QTextCursor cursor(&doc);
+    // One edit block for the whole text: the document's layout then catches
+    // up once at the end instead of after every insertion, which would make
+    // a text of many short runs quadratic.
+    cursor.beginEditBlock();
     qsizetype paragraph = 0;
     QTextBlockFormat bf;
     bf.setAlignment(QtAlign(aligns.value(paragraph, Align::Left)));
@@ -946,6 +953,7 @@ void Build(const QList<Run>& runs, const QList<Align>& aligns, QTextDocument& do
             start = end + 1;
         }
     }
+    cursor.endEditBlock();
     doc.setUndoRedoEnabled(undo);
     doc.setModified(false);
 }

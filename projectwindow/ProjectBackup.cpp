@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QSet>
+#include <QTimeZone>
 
 #include <atomic>
 #include <filesystem>
@@ -102,7 +104,14 @@ bool IsDue(const QString& lastBackup, const QDateTime& now)
     const QDateTime last = SqlDate::FromSQLDateTime(lastBackup);
     if (!last.isValid())
         return true;
-    return last.addSecs(10 * 60) < now;
+    // Both are taken as wall-clock dates and times, so ten minutes are ten
+    // minutes on the calendar (a clock change does not move them), and at
+    // the whole seconds of the stored text, so that a tick within the tenth
+    // minute's own second is not yet due.
+    const QDateTime due = QDateTime(last.date(), last.time(), QTimeZone::utc()).addSecs(10 * 60);
+    const QTime t = now.time();
+    const QDateTime wall(now.date(), QTime(t.hour(), t.minute(), t.second()), QTimeZone::utc());
+    return due < wall;
 }
 
 bool AutoBackupOn()
@@ -274,7 +283,14 @@ void WProjectView::TimerCreateProjectBackup_Action()
     QString extension =
         ProjectData->Lookup(QStringLiteral("BackupFileNameExtension"), QString()).toString();
     if (extension.isEmpty()) {
-        extension = QString::number(static_cast<quint32>(Ticks::Ticks()));
+        // Two windows that draw in the same tick would share their backup
+        // files; a number once drawn in this run is not drawn again.
+        static QSet<quint32> drawn;
+        quint32 ticks = static_cast<quint32>(Ticks::Ticks());
+        while (drawn.contains(ticks))
+            ++ticks;
+        drawn.insert(ticks);
+        extension = QString::number(ticks);
         ProjectData->SetValue(QStringLiteral("BackupFileNameExtension"), extension);
     }
     job.extension = extension;

@@ -5,6 +5,32 @@
 
 namespace ProjectCommands {
 
+namespace {
+
+DoorStandIn& standIn()
+{
+    static DoorStandIn s;
+    return s;
+}
+
+// The stand-in's answer for this door, when one is set.
+bool stoodIn(WProjectView* window, const QString& door, DoorResult* result,
+             const Dictionary& settings = Dictionary(), bool all = false)
+{
+    if (!standIn())
+        return false;
+    DoorCall call;
+    call.door = door;
+    call.settings = settings;
+    call.all = all;
+    *result = standIn()(window, call);
+    return true;
+}
+
+}  // namespace
+
+void SetStandIn(DoorStandIn s) { standIn() = std::move(s); }
+
 bool GetPassword(WProjectView* window)
 {
     Q_UNUSED(window);
@@ -13,79 +39,97 @@ bool GetPassword(WProjectView* window)
 
 Dictionary ShowRecordsOptions(WProjectView* window)
 {
-    Q_UNUSED(window);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("ShowRecordsOptions"), &r))
+        return r.settings;
     return Dictionary();
 }
 
 Dictionary PrintOptions(WProjectView* window)
 {
-    Q_UNUSED(window);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("PrintOptions"), &r))
+        return r.settings;
     return Dictionary();
 }
 
 Dictionary ExportOptions(WProjectView* window)
 {
-    Q_UNUSED(window);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("ExportOptions"), &r))
+        return r.settings;
     return Dictionary();
 }
 
 bool ShowRecords(WProjectView* window, const Dictionary& settings, bool all)
 {
-    Q_UNUSED(window);
-    Q_UNUSED(settings);
-    Q_UNUSED(all);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("ShowRecords"), &r, settings, all))
+        return r.result;
     return false;
 }
 
 bool PrintRecords(WProjectView* window, const Dictionary& settings, bool all)
 {
-    Q_UNUSED(window);
-    Q_UNUSED(settings);
-    Q_UNUSED(all);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("PrintRecords"), &r, settings, all))
+        return r.result;
     return false;
 }
 
 bool ExportRecords(WProjectView* window, const Dictionary& settings, bool all)
 {
-    Q_UNUSED(window);
-    Q_UNUSED(settings);
-    Q_UNUSED(all);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("ExportRecords"), &r, settings, all))
+        return r.result;
     return false;
 }
 
 bool ImportInterfaceFile(WProjectView* window)
 {
-    Q_UNUSED(window);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("ImportInterfaceFile"), &r))
+        return r.result;
     return false;
 }
 
 bool ImportInterfaceFolder(WProjectView* window)
 {
-    Q_UNUSED(window);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("ImportInterfaceFolder"), &r))
+        return r.result;
     return false;
 }
 
 bool ProjectInformation(WProjectView* window)
 {
-    Q_UNUSED(window);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("ProjectInformation"), &r))
+        return r.result;
     return false;
 }
 
 bool RestoreFromBackups(WProjectView* window)
 {
-    Q_UNUSED(window);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("RestoreFromBackups"), &r))
+        return r.result;
     return true;
 }
 
 bool ExtendedSearch(WProjectView* window)
 {
-    Q_UNUSED(window);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("ExtendedSearch"), &r))
+        return r.result;
     return false;
 }
 
 bool SearchAndReplace(WProjectView* window)
 {
-    Q_UNUSED(window);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("SearchAndReplace"), &r))
+        return r.result;
     return false;
 }
 
@@ -101,15 +145,10 @@ bool SearchProject(WProjectView* window, const QString& query)
 
 bool ShowPasswordTool(WProjectView* window)
 {
-    Q_UNUSED(window);
+    DoorResult r;
+    if (stoodIn(window, QStringLiteral("ShowPasswordTool"), &r))
+        return r.result;
     return true;
-}
-
-bool AddHyperlink(WProjectView* window, const QString& preset)
-{
-    Q_UNUSED(window);
-    Q_UNUSED(preset);
-    return false;
 }
 
 }  // namespace ProjectCommands

@@ -10,6 +10,7 @@
 #include "framework/Dictionary.h"
 
 #include <QString>
+#include <functional>
 
 class WProjectView;
 
@@ -54,8 +55,23 @@ bool SearchProject(WProjectView* window, const QString& query);
 // The password generator with the window as its target. Always true.
 bool ShowPasswordTool(WProjectView* window);
 
-// The add-hyperlink dialogue with a preset text; true when a link was added.
-// Without it: false.
-bool AddHyperlink(WProjectView* window, const QString& preset);
+// --- stand-in ---------------------------------------------------------------
+// While a stand-in is set, every door above except GetPassword and
+// SearchProject hands its call to it instead of opening its window or
+// running its operation, and returns what it gives. This is how the tests of
+// the project window see which door a command reached, with which arguments,
+// without the windows behind the doors.
+struct DoorCall {
+    QString door;          // the function's name: "PrintRecords"
+    Dictionary settings;   // the output operations: the sheet's settings
+    bool all = false;      // the output operations: every row, or the selected
+};
+struct DoorResult {
+    bool result = false;   // the door's Boolean result
+    Dictionary settings;   // the option sheets: the settings they return
+};
+using DoorStandIn = std::function<DoorResult(WProjectView*, const DoorCall&)>;
+// An empty function restores the real doors.
+void SetStandIn(DoorStandIn standIn);
 
 }  // namespace ProjectCommands

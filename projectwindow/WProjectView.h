@@ -272,7 +272,9 @@ private:
     // Editor changes made by the program (emptying, loading) mark nothing.
     bool programTextChange() const;
     // The unsaved-changes question before a project command; false: stop.
-    bool askUnsavedChanges();
+    // stopOnFailedSave: a Save that fails stops the command; goOnWithoutAnswer:
+    // a question closed without one of its buttons lets the command go on.
+    bool askUnsavedChanges(bool stopOnFailedSave = false, bool goOnWithoutAnswer = false);
     // All / Selected / Cancel for the output commands; false: stop.
     bool askAllOrSelected(const QString& headline, const QString& allMessage,
                           const QString& someMessage, const QString& allCaption,

@@ -2,6 +2,7 @@
 // Save with its deferred timer, and Reload.
 #include "projectwindow/WProjectView.h"
 
+#include "attachments/AttachmentTasks.h"
 #include "core/App.h"
 #include "core/Say1.h"
 #include "framework/Dialogs.h"
@@ -277,7 +278,7 @@ bool WProjectView::TARecordContents_ContextualMenuAction(QAction* item)
         QString selected = TARecordContents->textCursor().selectedText();
         selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         selected.replace(QChar::LineSeparator, QLatin1Char('\n'));
-        ProjectCommands::AddHyperlink(this, selected);
+        ProjectTasks::AddHyperlink(this, selected);
         return false;
     }
     if (insert.isEmpty())
@@ -302,7 +303,7 @@ void WProjectView::CStatus_Paint(QPainter& g)
     g.setPen(QColor(160, 160, 160));
     g.setBrush(Qt::NoBrush);
     g.drawRect(0, 0, 39, 19);   // the outline covers 40 x 20 pixels
-    g.fillRect(1, 1, 38, 18, fill);
+    g.fillRect(1, 1, 39, 19, fill);
 }
 
 // --- Save and Reload -----------------------------------------------------------------------

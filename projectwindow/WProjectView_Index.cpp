@@ -187,6 +187,11 @@ void WProjectView::LBRecordIndex_Change()
     }
     if (ProjectData->Lookup(kPosition, -1).toInt() != list->ListIndex())
         ProjectTasks::GetRecordContents(this, false, false);
+    else
+        // Nothing to load (a row added to or taken from the selection, or
+        // the loaded row chosen again), but the record buttons follow the
+        // new selection all the same: Clone only for exactly one row.
+        UpdateGUI();
 }
 
 bool WProjectView::LBRecordIndex_ConstructContextualMenu(QMenu* base)
@@ -289,6 +294,19 @@ bool WProjectView::LBRecordIndex_MouseDown(const QPoint& pos)
 
 void WProjectView::LBRecordIndex_DropObject()
 {
+    // The loaded record may have moved with the dragged rows: its position
+    // follows it, so that the selection change after the drop does not take
+    // it for another record and save and load it again.
+    if (ProjectData) {
+        const QString loaded = ProjectData->Lookup(kCurrentId, QString()).toString();
+        if (!loaded.isEmpty() && ProjectData->Lookup(kPosition, -1).toInt() >= 0) {
+            int row = -1;
+            for (int r = 0; r < LBRecordIndex->ListCount() && row < 0; ++r)
+                if (LBRecordIndex->RowTag(r).toString().compare(loaded, Qt::CaseInsensitive) == 0)
+                    row = r;
+            ProjectData->SetValue(kPosition, row);
+        }
+    }
     ProjectTasks::SaveRecordIndex(this);
 }
 

@@ -40,7 +40,7 @@ void WProjectView::connectTasks()
     // The menu itself is built by BBRecordTasks_Open; its rows report here.
 }
 
-bool WProjectView::askUnsavedChanges()
+bool WProjectView::askUnsavedChanges(bool stopOnFailedSave, bool goOnWithoutAnswer)
 {
     if (!ProjectData
         || !ProjectData->Lookup(QStringLiteral("CurrentRecordModifiedFlag"), false).toBool())
@@ -54,16 +54,18 @@ bool WProjectView::askUnsavedChanges()
         BBUpdateRecord->setText(Say1::PleaseWait());
         BBResetRecord->setEnabled(false);
         repaint();
-        // A save that failed has been reported; the command would work on
-        // a project that does not hold the user's edits, so it stops.
-        return ProjectTasks::SaveCurrentRecord(this, QString());
+        // The save reports its own failure and leaves the record modified.
+        const bool saved = ProjectTasks::SaveCurrentRecord(this, QString());
+        return saved || !stopOnFailedSave;
     }
     if (answer == QLatin1String("2")) {
         ProjectTasks::GetRecordContents(this, false, true);
         return true;
     }
-    // "3", or the question closed without an answer.
-    return false;
+    if (answer == QLatin1String("3"))
+        return false;
+    // The question closed without one of its buttons.
+    return goOnWithoutAnswer;
 }
 
 bool WProjectView::recordGuard(int minimumRows, const QString& message)
@@ -132,7 +134,9 @@ void WProjectView::BBRecordTasks_Action(int m)
 {
     if (!ProjectData)
         return;
-    if (!askUnsavedChanges())
+    // A task after a failed save would work on a project that lacks the
+    // user's edits, so it stops there; the user has been told why.
+    if (!askUnsavedChanges(true, true))
         return;
     if ((m == 0 || m == 1 || m == 2)
         && !recordGuard(1, SayProject::WindowNotificationAtLeastOneRecordRequiredMessage()))
@@ -260,7 +264,7 @@ bool WProjectView::MIProjectTaskExport_Action()
 
 bool WProjectView::MIProjectTaskImport1_Action()
 {
-    if (!ProjectData || !askUnsavedChanges())
+    if (!ProjectData || !askUnsavedChanges(false, false))
         return true;
     if (ProjectCommands::ImportInterfaceFile(this))
         GUITasks::ResetSearch(this);
@@ -269,7 +273,7 @@ bool WProjectView::MIProjectTaskImport1_Action()
 
 bool WProjectView::MIProjectTaskImport2_Action()
 {
-    if (!ProjectData || !askUnsavedChanges())
+    if (!ProjectData || !askUnsavedChanges(false, false))
         return true;
     if (ProjectCommands::ImportInterfaceFolder(this))
         GUITasks::ResetSearch(this);
@@ -288,7 +292,7 @@ bool WProjectView::MIProjectTaskExtendedSearch_Action()
     if (!ProjectData
         || !recordGuard(1, SayProject::WindowNotificationAtLeastOneRecordRequiredMessage()))
         return true;
-    if (!askUnsavedChanges())
+    if (!askUnsavedChanges(false, false))
         return true;
     ProjectCommands::ExtendedSearch(this);
     return true;
@@ -299,7 +303,7 @@ bool WProjectView::MIProjectTaskSearchAndReplace_Action()
     if (!ProjectData
         || !recordGuard(1, SayProject::WindowNotificationAtLeastOneRecordRequiredMessage()))
         return true;
-    if (!askUnsavedChanges())
+    if (!askUnsavedChanges(false, false))
         return true;
     ProjectCommands::SearchAndReplace(this);
     return true;

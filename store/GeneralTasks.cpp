@@ -267,17 +267,20 @@ bool CreateProjectFile(const QString& path, const QDateTime& when, QString* erro
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
 
-    // Build under a unique temporary name beside the target, so that a
-    // failure leaves an existing file untouched.
+    // Build under a unique temporary name beside the target (on the same
+    // file system, so the rename is one step), so that a failure leaves an
+    // existing file untouched. The name is short: any name the user may
+    // choose must leave room for it.
     QString tempPath;
     {
-        QTemporaryFile reserve(folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX.creating"));
+        QTemporaryFile reserve(folder + QStringLiteral("/.ideabook-XXXXXX.creating"));
         reserve.setAutoRemove(false);
         if (reserve.open()) {
             tempPath = reserve.fileName();
             reserve.close();
         } else {
-            tempPath = folder + QStringLiteral("/.") + target.fileName() + QStringLiteral(".creating");
+            // The engine then reports why the folder takes no new file.
+            tempPath = folder + QStringLiteral("/.ideabook.creating");
         }
     }
 
@@ -338,7 +341,8 @@ Dictionary CreateNewProject()
     const QDateTime now = QDateTime::currentDateTime();
 
     const QString chosen = Dialogs::GetSaveFileName(
-        nullptr, QString(), startFolder() + QLatin1Char('/') + SaySuggestedFileName(), projectFileFilter());
+        nullptr, QString(), startFolder() + QLatin1Char('/') + SaySuggestedFileName(), projectFileFilter(),
+        SayButtonCreateFile(), Say1::Cancel());
     if (chosen.isEmpty()) {
         result.SetValue(QStringLiteral("Status"), false);
         return result;
@@ -374,7 +378,8 @@ Dictionary CreateNewProject()
 
 bool LoadProject()
 {
-    const QString chosen = Dialogs::GetOpenFileName(nullptr, QString(), startFolder(), projectFileFilter());
+    const QString chosen = Dialogs::GetOpenFileName(nullptr, QString(), startFolder(), projectFileFilter(),
+                                                    SayButtonOpenFile(), Say1::Cancel());
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return false;
     const QString path = CanonicalProjectPath(chosen);

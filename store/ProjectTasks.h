@@ -47,10 +47,18 @@ bool GetRecordIndex(WProjectView* view, bool keepSelection);
 // default Data row of every entry that has none, in one transaction.
 bool SaveRecordIndex(WProjectView* view);
 
+// The work of SaveRecordIndex without its commit, dated `now`: the caller
+// commits it together with its own changes, or rolls it all back, and
+// reports an engine error itself. False, already reported and rolled back,
+// when ProjectInfo or Data cannot be read.
+bool WriteRecordIndex(WProjectView* view, const QDateTime& now);
+
 // Adds a record after the selected row (or at the end); returns its IDTag.
 QString AddNewRecord(WProjectView* view, const QString& headline);
 
-// Copies the selected record (index entry and Data row) under a new IDTag.
+// Copies the selected record (index entry and Data row) under a new IDTag,
+// in one transaction: when it fails, neither the copy's entry nor its row
+// stays, in the store or in the list.
 bool CloneRecord(WProjectView* view);
 
 // Deletes the selected records after the user confirmed.

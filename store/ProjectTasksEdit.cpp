@@ -22,18 +22,29 @@ namespace {
 
 const QChar kTab = QLatin1Char('\t');
 
+// The records of the selected rows, in row order.
+QStringList selectedRecords(const ListBox* list)
+{
+    QStringList tags;
+    for (int row : SelectedRows(list))
+        tags.append(list->RowTag(row).toString());
+    return tags;
+}
+
 // Runs a change of the index list as one step: the list raises Change once
-// afterwards when its selection differs, never in the middle.
+// afterwards when other records are selected, never in the middle. Rows
+// that only moved keep their records selected and raise nothing, so the
+// window does not take them for a switch to another record.
 template <typename F> void changeList(WProjectView* view, F&& change)
 {
     ListBox* list = view->LBRecordIndex;
-    const QList<int> before = SelectedRows(list);
+    const QStringList before = selectedRecords(list);
     {
         const QSignalBlocker blocker(list);
         change(list);
     }
     SyncLoadedRecordPosition(view);
-    if (SelectedRows(list) != before)
+    if (selectedRecords(list) != before)
         Q_EMIT list->Change();
 }
 
@@ -171,17 +182,35 @@ bool CloneRecord(WProjectView* view)
         l->SetCellTag(row, 1, colour);
     });
     view->BBRecordsDelete->setEnabled(true);
-    if (!SaveRecordIndex(view))
-        return false;
 
+    // The copy's entry, its Data row and its contents are committed
+    // together, so a failure leaves no half-made copy behind.
     Database* db = view->ProjectDatabase.get();
+    const auto fail = [&](bool engine) {
+        if (engine)
+            LogEngineError(QStringLiteral("ProjectTasks.CloneRecord"), *db);
+        if (db)
+            db->Rollback();
+        changeList(view, [&](ListBox* l) {
+            for (int row = l->ListCount() - 1; row >= 0; --row) {
+                if (l->RowTag(row).toString() == idTag)
+                    l->RemoveRow(row);
+            }
+        });
+        return false;
+    };
+    if (!WriteRecordIndex(view, now))
+        return fail(false);
+
     std::unique_ptr<RecordSet> from = db->SQLSelect(
         QStringLiteral("SELECT Text,BinaryData,Attachments,Hyperlinks FROM Data WHERE IDTag = ?"), {sourceTag});
     std::unique_ptr<RecordSet> copy = db->SQLSelect(
         QStringLiteral("SELECT Text,BinaryData,Attachments,Hyperlinks,UpdateDate FROM Data WHERE IDTag = ?"), {idTag});
     if (!from || !copy || from->EOF_() || copy->EOF_()) {
+        if (db->Error())
+            return fail(true);
         LogTableError(QStringLiteral("ProjectTasks.CloneRecord"), QStringLiteral("Data"));
-        return false;
+        return fail(false);
     }
     copy->Edit();
     copy->SetField(QStringLiteral("Text"), from->Field(QStringLiteral("Text")).StringValue());
@@ -193,11 +222,8 @@ bool CloneRecord(WProjectView* view)
     copy->Update();
     if (!db->Error())
         db->Commit();
-    if (db->Error()) {
-        LogEngineError(QStringLiteral("ProjectTasks.CloneRecord"), *db);
-        db->Rollback();
-        return false;
-    }
+    if (db->Error())
+        return fail(true);
     UpdateGUI(view);
     return true;
 }
@@ -270,14 +296,18 @@ bool DeleteSelectedRecords(WProjectView* view)
         LogEngineError(QStringLiteral("ProjectTasks.DeleteSelectedRecords"), *db);
         db->Rollback();
         // The store kept every record: the list must show them all again, or
-        // the next index save would drop them.
-        GetRecordIndex(view, false);
+        // the next index save would drop them. The selection and the loaded
+        // record stay as they were before the call, so no switch happens.
         {
             const QSignalBlocker blocker(list);
-            for (int row : rows)
-                list->SetSelected(row, true);
+            GetRecordIndex(view, false);
+            for (int row : rows) {
+                if (row < list->ListCount())
+                    list->SetSelected(row, true);
+            }
         }
-        Q_EMIT list->Change();
+        SyncLoadedRecordPosition(view);
+        UpdateGUI(view);
         return false;
     }
 
@@ -400,7 +430,9 @@ bool SortRecordIndex(WProjectView* view)
     }
 
     QStringList entries = info->Field(QStringLiteral("RecordIndex")).StringValue().split(QStringLiteral("\t\t"));
-    entries.removeLast();
+    // Behind the last entry's closing TABs there is normally nothing. Text
+    // that is there is no entry; it stays at the end as it was, not lost.
+    const QString remnant = entries.takeLast();
 
     const QString scheme = settings.Lookup(QStringLiteral("SortScheme"), QString()).toString();
     if (scheme == QLatin1String("ABCAscending") || scheme == QLatin1String("ABCDescending")) {
@@ -424,8 +456,9 @@ bool SortRecordIndex(WProjectView* view)
             std::reverse(entries.begin(), entries.end());
     }
 
-    const QString sorted = entries.isEmpty() ? QStringLiteral("")
-                                             : entries.join(QStringLiteral("\t\t")) + QStringLiteral("\t\t");
+    const QString sorted = (entries.isEmpty() ? QStringLiteral("")
+                                              : entries.join(QStringLiteral("\t\t")) + QStringLiteral("\t\t")) +
+                           remnant;
     info->Edit();
     info->SetField(QStringLiteral("RecordIndex"), sorted);
     info->SetField(QStringLiteral("UpdateDate"), now);

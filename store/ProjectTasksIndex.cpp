@@ -143,9 +143,8 @@ bool GetRecordIndex(WProjectView* view, bool keepSelection)
     return true;
 }
 
-bool SaveRecordIndex(WProjectView* view)
+bool WriteRecordIndex(WProjectView* view, const QDateTime& now)
 {
-    const QDateTime now = QDateTime::currentDateTime();
     const QString nowText = SqlDate::SQLDateTime(now);
     Database* db = view->ProjectDatabase.get();
     ListBox* list = view->LBRecordIndex;
@@ -155,6 +154,8 @@ bool SaveRecordIndex(WProjectView* view)
         info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));
     if (!info || info->EOF_()) {
         LogTableError(QStringLiteral("ProjectTasks.SaveRecordIndex"), QStringLiteral("ProjectInfo"));
+        if (db)
+            db->Rollback();
         return false;
     }
 
@@ -235,13 +236,16 @@ bool SaveRecordIndex(WProjectView* view)
         db->InsertRecord(QStringLiteral("Data"), record);
         existing.insert(tag);
     }
+    return true;
+}
 
-    if (db->Error()) {
-        LogEngineError(QStringLiteral("ProjectTasks.SaveRecordIndex"), *db);
-        db->Rollback();
+bool SaveRecordIndex(WProjectView* view)
+{
+    if (!WriteRecordIndex(view, QDateTime::currentDateTime()))
         return false;
-    }
-    db->Commit();
+    Database* db = view->ProjectDatabase.get();
+    if (!db->Error())
+        db->Commit();
     if (db->Error()) {
         LogEngineError(QStringLiteral("ProjectTasks.SaveRecordIndex"), *db);
         db->Rollback();

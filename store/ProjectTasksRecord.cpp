@@ -22,6 +22,10 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
+#include <sqlite3.h>
+
 using namespace StoreInternal;
 
 namespace {
@@ -37,15 +41,32 @@ QFileInfoList attachmentFiles(const QString& folder)
                                       QDir::Name);
 }
 
-// A fresh name in Workspace/Temporary: "File" + tick count, made unique.
+// A name in Workspace/Temporary for a new container: "File" + tick count,
+// with a suffix when that name is taken. The container itself is created
+// exclusively, so a name taken in between is never overwritten.
+bool nameTaken(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+
 QString newContainerPath()
 {
     QDir().mkpath(AppPaths::TemporaryFolder());
     const QString base = AppPaths::TemporaryFolder() + QStringLiteral("/File") + QString::number(Ticks::Ticks());
     QString path = base;
-    for (int n = 1; QFileInfo::exists(path); ++n)
+    for (int n = 1; nameTaken(path); ++n)
         path = base + QLatin1Char('-') + QString::number(n);
     return path;
+}
+
+// The most bytes one attachment container may take: what the container
+// format allows, what the engine stores as one value, and below 2 GiB.
+qint64 containerLimit(Database* db)
+{
+    qint64 limit = std::min<qint64>(Container::MaxContainerBytes, Q_INT64_C(2147483647));
+    if (db && db->Handle()) {
+        const int engine = sqlite3_limit(db->Handle(), SQLITE_LIMIT_LENGTH, -1);
+        if (engine > 0)
+            limit = std::min<qint64>(limit, engine);
+    }
+    return limit;
 }
 
 struct Packed {
@@ -73,6 +94,12 @@ bool packAttachments(WProjectView* view, Packed& packed, QString& error)
         error = QStringLiteral("the stored attachments of this record could not be read");
         return false;
     }
+    // Without its working folder the record would be stored with no files
+    // at all, although the window still lists them.
+    if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink()) {
+        error = QStringLiteral("the working folder of its attachments is missing");
+        return false;
+    }
     const QFileInfoList files = attachmentFiles(folder);
     QStringList names;
     qint64 total = 0;
@@ -88,17 +115,27 @@ bool packAttachments(WProjectView* view, Packed& packed, QString& error)
         packed.names = QStringLiteral("");
     // Checked before anything is packed: a container must stay below 2 GiB
     // and within what the engine stores as one value.
-    if (total >= Container::MaxContainerBytes) {
+    const qint64 limit = containerLimit(view->ProjectDatabase.get());
+    if (total >= limit) {
         error = QStringLiteral("the attached files take %1 bytes, more than the %2 bytes one record can store")
                     .arg(total)
-                    .arg(Container::MaxContainerBytes);
+                    .arg(limit);
         return false;
     }
-    packed.containerPath = newContainerPath();
     QString why;
-    if (!Container::Write(packed.containerPath, folder, names, &why)) {
-        QFile::remove(packed.containerPath);
-        packed.containerPath.clear();
+    bool written = false;
+    for (int attempt = 0; attempt < 100 && !written; ++attempt) {
+        const QString candidate = newContainerPath();
+        if (Container::Write(candidate, folder, names, &why)) {
+            packed.containerPath = candidate;
+            written = true;
+        } else if (!nameTaken(candidate)) {
+            // Not a name taken in the meantime (Write leaves no file of its
+            // own behind): the files or the folder are the trouble.
+            break;
+        }
+    }
+    if (!written) {
         error = QStringLiteral("the container cannot be written (") + why + QLatin1Char(')');
         return false;
     }
@@ -153,9 +190,16 @@ bool endLoad(WProjectView* view, bool result)
 }
 
 // The loaded record's row is selected again (the switch did not happen).
+// Quietly: a selection change would make the window save the edits that the
+// user has just chosen to keep unsaved.
 void reselectLoadedRecord(WProjectView* view)
 {
-    view->LBRecordIndex->SetListIndex(Int(view, QStringLiteral("CurrentRecordIndexPosition"), -1));
+    {
+        const QSignalBlocker blocker(view->LBRecordIndex);
+        view->LBRecordIndex->SetListIndex(Int(view, QStringLiteral("CurrentRecordIndexPosition"), -1));
+    }
+    ArrowButtons(view);
+    UpdateGUI(view);
 }
 
 }  // namespace
@@ -195,6 +239,18 @@ bool SaveCurrentRecord(WProjectView* view, const QString& idTag)
     const bool attachmentsChanged = Flag(view, QStringLiteral("CurrentRecordAttachmentsModifiedFlag"));
     Database* db = view->ProjectDatabase.get();
 
+    // The content always comes from the window, so it may only go to the
+    // row of the record the window has loaded: anything else would write
+    // one record's text over another's (or into a row without an IDTag).
+    if (loaded.isEmpty()) {
+        LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: No record is loaded in this window; nothing was saved."));
+        return endSave(view, false, QString());
+    }
+    if (tag != loaded) {
+        LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: The record to save is not the record loaded in this window; nothing was saved."));
+        return endSave(view, false, QString());
+    }
+
     std::unique_ptr<RecordSet> rs;
     if (db) {
         rs = db->SQLSelect(attachmentsChanged
@@ -204,6 +260,10 @@ bool SaveCurrentRecord(WProjectView* view, const QString& idTag)
     }
     if (!rs) {
         LogTableError(QStringLiteral("ProjectTasks.SaveCurrentRecord"), QStringLiteral("Data"));
+        // Clears the database's error state too, so the next save is judged
+        // on its own statements.
+        if (db)
+            db->Rollback();
         return endSave(view, false, QString());
     }
 
@@ -307,6 +367,8 @@ bool GetRecordContents(WProjectView* view, bool discard, bool force)
             QStringLiteral("SELECT IDTag,Text,BinaryData,Hyperlinks FROM Data WHERE IDTag = ?"), {rowTag});
     if (!rs) {
         LogTableError(QStringLiteral("ProjectTasks.GetRecordContents"), QStringLiteral("Data"));
+        if (view->ProjectDatabase)
+            view->ProjectDatabase->Rollback();   // clears the error state
         return endLoad(view, false);
     }
     // An entry without a row (a failed index save) loads as an empty record

@@ -1,7 +1,7 @@
 #include "store/WSortRecordIndex.h"
 
+#include "core/CoreWindowKit.h"
 #include "core/GenericDialogues.h"
-#include "core/MenuBarMain.h"
 #include "core/Say1.h"
 #include "framework/Dialogs.h"
 #include "projectwindow/WProjectView.h"
@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 
@@ -29,42 +28,30 @@ WSortRecordIndex::WSortRecordIndex(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("WSortRecordIndex"));
     setWindowTitle(QString());
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
-    setFixedSize(450, 147);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(232, 232, 232));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    CoreWindowKit::ApplyDialogueBackground(this);
 
-    LHeadline = new QLabel(SayHeadline(), this);
-    LHeadline->setObjectName(QStringLiteral("LHeadline"));
-    QFont bold = LHeadline->font();
-    bold.setBold(true);
-    LHeadline->setFont(bold);
-    LHeadline->setGeometry(20, 14, 410, 20);
+    // The application's menu bar above the sheet's own fixed 450 x 147 area.
+    QWidget* content = CoreWindowKit::MakeFramedContent(this, 450, 147, true);
+    content->setAutoFillBackground(true);
+    CoreWindowKit::ApplyDialogueBackground(content);
 
-    Line1 = new QFrame(this);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setFrameShape(QFrame::HLine);
-    Line1->setGeometry(20, 38, 410, 1);
-    Line1->setStyleSheet(QStringLiteral("color: rgb(160,160,160); background: rgb(160,160,160);"));
+    LHeadline = CoreWindowKit::MakeLabel(content, QStringLiteral("LHeadline"), QRect(20, 14, 410, 20), true,
+                                         false, false);
+    LHeadline->setText(SayHeadline());
+    Line1 = CoreWindowKit::MakeLine(content, QStringLiteral("Line1"), QRect(20, 38, 410, 1));
+    LSortScheme = CoreWindowKit::MakeLabel(content, QStringLiteral("LSortScheme"), QRect(20, 46, 410, 20),
+                                           false, false, false);
+    LSortScheme->setText(SayLSortScheme());
 
-    LSortScheme = new QLabel(SayLSortScheme(), this);
-    LSortScheme->setObjectName(QStringLiteral("LSortScheme"));
-    LSortScheme->setGeometry(20, 46, 410, 20);
-
-    PMSortScheme = new QComboBox(this);
+    PMSortScheme = new QComboBox(content);
     PMSortScheme->setObjectName(QStringLiteral("PMSortScheme"));
     PMSortScheme->setGeometry(20, 68, 410, 24);
     PMSortScheme_Open();
 
-    BBAction1 = new QPushButton(SayStartSorting(), this);
-    BBAction1->setObjectName(QStringLiteral("BBAction1"));
-    BBAction1->setFont(bold);
-    BBAction1->setGeometry(20, 106, 267, 28);
-    BBAction1->setDefault(true);
-    BBAction2 = new QPushButton(Say1::Cancel(), this);
-    BBAction2->setObjectName(QStringLiteral("BBAction2"));
-    BBAction2->setGeometry(297, 106, 133, 28);
+    BBAction1 = CoreWindowKit::MakeButton(content, QStringLiteral("BBAction1"), QRect(20, 106, 267, 28),
+                                          SayStartSorting(), true);
+    BBAction2 = CoreWindowKit::MakeButton(content, QStringLiteral("BBAction2"), QRect(297, 106, 133, 28),
+                                          Say1::Cancel());
 
     connect(BBAction1, &QPushButton::clicked, this, [this] { BBAction1_Action(); });
     connect(BBAction2, &QPushButton::clicked, this, [this] { BBAction2_Action(); });
@@ -82,6 +69,7 @@ void WSortRecordIndex::PMSortScheme_Open()
 
 void WSortRecordIndex::Event_Open()
 {
+    adjustSize();   // the fixed size that the content and the menu bar give
     move(WindowPlacement::Standard(width(), height()));
 }
 

@@ -5,10 +5,13 @@
 #include "attachments/WAddHyperlink.h"
 #include "core/AppPaths.h"
 #include "framework/Container.h"
+#include "framework/Dialogs.h"
 #include "projectwindow/ProjectWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -197,6 +200,51 @@ TEST_F(AttachmentTasksTest, AFailedReplacementKeepsTheOldAttachment)
     EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.AddAttachment:"), QStringLiteral("Error")));
 }
 
+TEST_F(AttachmentTasksTest, TheRealFileDialogueOpensInTheHomeFolderWithItsOwnCaptions)
+{
+    const QString picked = Source(QStringLiteral("picked.txt"), "picked");
+    // The real dialogue this once: no answerer stands in for it.
+    Dialogs::Answerer* answerer = Dialogs::CurrentAnswerer();
+    Dialogs::SetAnswerer(nullptr);
+    QStringList captions;
+    QString openedIn;
+    bool modalOverWindow = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            poll.stop();
+            openedIn = dialog->directory().absolutePath();
+            modalOverWindow = dialog->parentWidget() == view && dialog->windowModality() == Qt::WindowModal;
+            auto* box = dialog->findChild<QDialogButtonBox*>();
+            if (box)
+                for (QAbstractButton* b : box->buttons())
+                    captions << b->text();
+            dialog->selectFile(picked);
+            QAbstractButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+            if (open && open->isEnabled())
+                QTest::mouseClick(open, Qt::LeftButton);
+            else
+                dialog->reject();
+            return;
+        }
+    });
+    poll.start();
+    const bool added = ProjectTasks::AddAttachment(view);
+    poll.stop();
+    Dialogs::SetAnswerer(answerer);
+
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Cancel"), QStringLiteral("Open file...")}));
+    EXPECT_EQ(QFileInfo(openedIn).canonicalFilePath(), QFileInfo(folder->Path()).canonicalFilePath());
+    EXPECT_TRUE(modalOverWindow);
+    EXPECT_TRUE(added);
+    EXPECT_EQ(WorkingCopies(), QStringList{QStringLiteral("picked.txt")});
+}
+
 TEST_F(AttachmentTasksTest, ACancelledOrMissingChoiceChangesNothing)
 {
     prompts.ExpectOpenFile(QString());
@@ -275,6 +323,39 @@ TEST_F(AttachmentTasksTest, DownloadSavesACopyInTheChosenFolder)
     EXPECT_FALSE(ProjectTasks::DownloadAttachment(view, -1));
 }
 
+// A folder in the place of a file makes removing or replacing that file fail.
+TEST_F(AttachmentTasksTest, AFailedDeleteKeepsTheRowAndTheFlags)
+{
+    Attach(Source(QStringLiteral("a.txt"), "a"));
+    Save();
+    const QString copy = QDir(AttachmentFolder()).filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(QDir().mkpath(QDir(copy).filePath(QStringLiteral("inside"))));
+    ClickRow(view->LBAttachments, 0);
+
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this file ?"), PromptScript::Press(QStringLiteral("BBAction1")));
+    EXPECT_FALSE(ProjectTasks::DeleteSelectedAttachment(view));
+    EXPECT_EQ(Rows(view->LBAttachments), QStringList{QStringLiteral("0.00 MB | a.txt")});
+    EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
+    EXPECT_FALSE(Flag(view, "CurrentRecordAttachmentsModifiedFlag"));
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.DeleteSelectedAttachment:"), QStringLiteral("Error")));
+}
+
+TEST_F(AttachmentTasksTest, AFailedDownloadReportsFalseAndLeavesTheTargetAlone)
+{
+    Attach(Source(QStringLiteral("a.txt"), "a"));
+    const QString target = folder->File(QStringLiteral("target"));
+    ASSERT_TRUE(QDir().mkpath(QDir(target).filePath(QStringLiteral("a.txt/inside"))));
+    ClickRow(view->LBAttachments, 0);
+
+    prompts.ExpectDirectory(target);
+    EXPECT_FALSE(ProjectTasks::DownloadAttachment(view, -1));
+    EXPECT_TRUE(QFileInfo(QDir(target).filePath(QStringLiteral("a.txt"))).isDir());
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("a.txt")});
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.DownloadAttachment:"), QStringLiteral("Error")));
+}
+
 TEST_F(AttachmentTasksTest, AMissingWorkingCopyShowsTheErrorAndKeepsTheRow)
 {
     Attach(Source(QStringLiteral("a.txt"), "a"));
@@ -303,6 +384,31 @@ TEST_F(AttachmentTasksTest, NoRowNamedMeansNothingToSaveOrOpen)
     EXPECT_FALSE(ProjectTasks::ExecuteAttachment(view, 7));
     EXPECT_TRUE(ProjectTasks::VisitHyperlink(view, -1));
     EXPECT_TRUE(prompts.OpenedUrls().isEmpty());
+}
+
+TEST_F(AttachmentTasksTest, ARowNameThatLeavesTheAttachmentFolderNamesNoFile)
+{
+    // A file beside the attachment folder, and a row whose tag points at it.
+    const QString outside = QDir(AttachmentFolder()).filePath(QStringLiteral("../outside.txt"));
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not an attachment");
+    }
+    view->LBAttachments->AddRow(QStringLiteral("0.00 MB | ../outside.txt"));
+    view->LBAttachments->SetRowTag(0, QStringLiteral("../outside.txt"));
+    ClickRow(view->LBAttachments, 0);
+
+    prompts.ExpectDialog(QStringLiteral("An error occurred"), PromptScript::Press(QStringLiteral("BBAction")));
+    EXPECT_FALSE(ProjectTasks::ExecuteAttachment(view, 0));
+    prompts.ExpectDialog(QStringLiteral("An error occurred"), PromptScript::Press(QStringLiteral("BBAction")));
+    EXPECT_FALSE(ProjectTasks::DownloadAttachment(view, 0));
+    EXPECT_TRUE(prompts.OpenedUrls().isEmpty());
+
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this file ?"), PromptScript::Press(QStringLiteral("BBAction1")));
+    EXPECT_TRUE(ProjectTasks::DeleteSelectedAttachment(view));
+    EXPECT_EQ(view->LBAttachments->ListCount(), 0);
+    EXPECT_EQ(Read(outside), QByteArray("not an attachment"));
 }
 
 TEST_F(AttachmentTasksTest, OpeningGoesThroughAFileUrlAndAsksFirstForPrograms)
@@ -383,20 +489,38 @@ TEST_F(AttachmentTasksTest, ARealContextMenuActsOnTheSelectedRow)
     Attach(Source(QStringLiteral("a.txt"), "a"));
     ClickRow(view->LBAttachments, 0);
     prompts.ExpectOpenUrl(QStringLiteral("a.txt"));
-    // Chooses "Execute file" in the menu once it is up.
-    QTimer::singleShot(0, [] {
+    // Once the menu is up, checks its items and chooses "Execute file" with
+    // the keyboard, as a user does. Triggering the action directly would not
+    // be what the menu returns as the chosen item.
+    QStringList items;
+    bool chosen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
-        for (QAction* a : menu->actions())
-            if (a->text() == QStringLiteral("Execute file"))
-                a->trigger();
-        menu->close();
+        poll.stop();
+        for (QAction* a : menu->actions()) {
+            items << a->text();
+            if (a->text() == QStringLiteral("Execute file")) {
+                menu->setActiveAction(a);
+                chosen = true;
+            }
+        }
+        if (chosen)
+            QTest::keyClick(menu, Qt::Key_Return);
+        else
+            menu->close();
     });
+    poll.start();
     const QRect r = view->LBAttachments->visualItemRect(view->LBAttachments->topLevelItem(0));
     QContextMenuEvent event(QContextMenuEvent::Mouse, r.center(),
                             view->LBAttachments->viewport()->mapToGlobal(r.center()));
     QApplication::sendEvent(view->LBAttachments->viewport(), &event);
+    poll.stop();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Save file locally..."), QStringLiteral("Execute file")}));
+    EXPECT_TRUE(chosen);
     EXPECT_EQ(prompts.OpenedUrls().size(), 1);
 }
 

@@ -8,8 +8,16 @@
 #include "support/AppFixture.h"
 #include "TestHttpServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -62,6 +70,8 @@ protected:
         server.Serve(QStringLiteral("/missing-empty"), 404, "Not Found", "");
         server.Serve(QStringLiteral("/broken"), 503, "Service Unavailable", "down");
         server.Serve(QStringLiteral("/created"), 201, "Created", "<title>Created</title>");
+        server.Serve(QStringLiteral("/large"), 200, "OK",
+                     "<html><title>Big</title>" + QByteArray(3 << 20, 'x') + "</html>");
         server.Hang(QStringLiteral("/hang"));
     }
 
@@ -127,6 +137,7 @@ TEST_F(LinkVerificationTest, VerdictsFollowTheHttpStatus)
         {"/missing", kRed, errorText, ""},
         {"/missing-empty", kRed, errorText, ""},
         {"/broken", kRed, errorText, ""},
+        {"/large", kGreen, okayText, "Big"},
     };
     for (const VerdictCase& c : cases) {
         SCOPED_TRACE(c.path);
@@ -211,6 +222,15 @@ TEST_F(LinkVerificationTest, ADialogueClosedDuringACheckGetsNoLateResult)
               QStringLiteral("TIMEOUT"));
 }
 
+TEST_F(LinkVerificationTest, ALargePageIsReadOnlyAsFarAsTheVerdictNeeds)
+{
+    const LinkCheck::Answer answer = LinkCheck::Fetch(server.Url(QStringLiteral("/large")), 10000);
+    EXPECT_TRUE(answer.statusArrived);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body.size(), 1 << 20);
+    EXPECT_EQ(LinkCheck::Title(answer.body), QStringLiteral("Big"));
+}
+
 TEST_F(LinkVerificationTest, OnlyWebAddressesAreFetched)
 {
     server.Serve(QStringLiteral("/ok"), 200, "OK", "<title>x</title>");
@@ -235,6 +255,98 @@ TEST_F(LinkVerificationTest, OnlyWebAddressesAreFetched)
             EXPECT_TRUE(answer.body.isEmpty());
         }
     }
+}
+
+// A page over TLS on 127.0.0.1 with a certificate made for the test alone.
+class TestHttpsServer {
+public:
+    // False when this system cannot make a certificate or speak TLS.
+    bool Start(const QByteArray& answer)
+    {
+        if (!QSslSocket::supportsSsl() || !m_dir.isValid())
+            return false;
+        const QString keyFile = m_dir.filePath(QStringLiteral("key.pem"));
+        const QString certFile = m_dir.filePath(QStringLiteral("cert.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-keyout"), keyFile, QStringLiteral("-out"), certFile,
+                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit
+            || openssl.exitCode() != 0)
+            return false;
+        QFile key(keyFile);
+        QFile cert(certFile);
+        if (!key.open(QIODevice::ReadOnly) || !cert.open(QIODevice::ReadOnly))
+            return false;
+        Certificate = QSslCertificate(&cert, QSsl::Pem);
+        const QSslKey privateKey(&key, QSsl::Ec, QSsl::Pem);
+        if (Certificate.isNull() || privateKey.isNull())
+            return false;
+
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(Certificate);
+        configuration.setPrivateKey(privateKey);
+        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_server.setSslConfiguration(configuration);
+        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this, answer] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, answer] {
+                    if (!socket->peek(1 << 16).contains("\r\n\r\n"))
+                        return;
+                    socket->readAll();
+                    ++Requests;
+                    socket->write(answer);
+                    socket->flush();
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        return m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString Url(const QString& path) const
+    {
+        return QStringLiteral("HTTPS://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
+    }
+
+    QSslCertificate Certificate;
+    int Requests = 0;
+
+private:
+    QTemporaryDir m_dir;
+    QSslServer m_server;
+};
+
+TEST(LinkHttpsTest, HttpsIsSpokenWithTheCertificateChecked)
+{
+    TestHttpsServer server;
+    if (!server.Start("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 31\r\n"
+                      "Connection: close\r\n\r\n<title>Over TLS</title>........"))
+        GTEST_SKIP() << "no TLS or no openssl tool on this system";
+
+    // A certificate that nobody vouches for: no answer, and no request reached the server.
+    LinkCheck::Answer answer = LinkCheck::Fetch(server.Url(QStringLiteral("/")), 10000);
+    EXPECT_FALSE(answer.statusArrived);
+    EXPECT_EQ(LinkCheck::Verdict(answer), QStringLiteral("TIMEOUT"));
+    EXPECT_EQ(server.Requests, 0);
+
+    // The same server once its certificate is trusted: the page comes over TLS.
+    const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = before;
+    trusting.addCaCertificate(server.Certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    answer = LinkCheck::Fetch(server.Url(QStringLiteral("/")), 10000);
+    QSslConfiguration::setDefaultConfiguration(before);
+    EXPECT_TRUE(answer.statusArrived);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(LinkCheck::Verdict(answer), QStringLiteral("TRUE"));
+    EXPECT_EQ(LinkCheck::Title(answer.body), QStringLiteral("Over TLS"));
+    EXPECT_EQ(server.Requests, 1);
 }
 
 TEST(LinkTitleTest, TitleIsTheFirstTitleElementWithLineBreaksAndTabsAsBlanks)

@@ -1,6 +1,7 @@
 // The quit confirmation, the start window, the log message window and the
 // fatal-error window, driven through their real buttons.
 #include "core/App.h"
+#include "core/CoreSeams.h"
 #include "core/GenericDialogues.h"
 #include "core/QuitRequest.h"
 #include "core/WAppQuitConfirmation.h"
@@ -15,10 +16,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +52,7 @@ protected:
     void TearDown() override
     {
         QuitRequest::SetHandler({});
+        CoreSeams::ResetToDefaults();
         AppFixture::TearDown();
         QApplication::processEvents();
     }
@@ -83,6 +87,23 @@ TEST_F(CoreWindowsTest, QuitConfirmationShowsItsDefaultsAndCancelAnswersZero)
         cancelCaption = d->findChild<QPushButton*>("BBCancel")->text();
         at = d->pos();
         EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(d->parentWidget(), nullptr);
+        EXPECT_NE(d->findChild<QWidget*>("MenuBarMain"), nullptr);
+        EXPECT_EQ(d->findChild<QWidget*>("Content")->size(), QSize(450, 160));
+        EXPECT_EQ(d->findChild<QLabel*>("LHeadline")->geometry(), QRect(18, 13, 412, 20));
+        EXPECT_EQ(d->findChild<QWidget*>("Line1")->geometry(), QRect(18, 34, 412, 1));
+        EXPECT_EQ(d->findChild<QLabel*>("LMessage")->size(), QSize(412, 67));
+        auto* quit = d->findChild<QPushButton*>("BBQuit");
+        auto* cancel = d->findChild<QPushButton*>("BBCancel");
+        EXPECT_EQ(quit->size(), QSize(267, 22));
+        EXPECT_EQ(cancel->size(), QSize(133, 22));
+        EXPECT_EQ(quit->y(), cancel->y());
+        EXPECT_EQ(cancel->x(), quit->geometry().right() + 1 + 12);
+        EXPECT_EQ(cancel->geometry().right() + 1, 18 + 412);
+        EXPECT_TRUE(quit->font().bold());
+        EXPECT_FALSE(cancel->font().bold());
+        EXPECT_FALSE(quit->isDefault() || quit->autoDefault() || cancel->isDefault() ||
+                     cancel->autoDefault());
         PromptScript::PressButton(d, "BBCancel");
     }));
     EXPECT_EQ(WAppQuitConfirmation::ShowMe("", "", ""), "0");
@@ -130,6 +151,25 @@ TEST_F(CoreWindowsTest, QuitConfirmationLogsOnceBeforeItCloses)
     EXPECT_TRUE(LogContains(kConfirmed, "Info"));
 }
 
+TEST_F(CoreWindowsTest, QuitRequestedAgainWhileTheQuestionIsOpenIsNoConfirmation)
+{
+    QString second = "unset";
+    QPointer<QDialog> first;
+    prompts.ExpectDialog("WAppQuitConfirmation", PromptScript::Do([&](QDialog* d) {
+        first = d;
+        second = WAppQuitConfirmation::ShowMe("", "", "");   // no second window
+        EXPECT_TRUE(d->isVisible());
+        PromptScript::PressButton(d, "BBQuit");
+    }));
+    EXPECT_EQ(WAppQuitConfirmation::ShowMe("", "", ""), "1");
+    EXPECT_EQ(second, "");
+    EXPECT_EQ(countLog(kConfirmed), 1);
+    EXPECT_TRUE(first.isNull());
+    // The next request asks again, in a new window.
+    prompts.ExpectDialog("WAppQuitConfirmation", PromptScript::Press("BBCancel"));
+    EXPECT_EQ(WAppQuitConfirmation::ShowMe("", "", ""), "0");
+}
+
 // --- start window -----------------------------------------------------------
 
 TEST_F(CoreWindowsTest, StartWindowLayoutAndPlacement)
@@ -154,6 +194,10 @@ TEST_F(CoreWindowsTest, StartWindowLayoutAndPlacement)
     EXPECT_EQ(WMain::Placement(QSize(1440, 900)), QPoint(474, 140));
     EXPECT_EQ(w->pos(), QGuiApplication::primaryScreen()->geometry().topLeft() +
                             WMain::Placement(screenSize()));
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_NE(w->findChild<QWidget*>("MenuBarMain"), nullptr);
     EXPECT_TRUE(w->TimerAutoCloseWindow->isSingleShot());
     EXPECT_EQ(w->TimerAutoCloseWindow->interval(), 10);
 }
@@ -239,6 +283,90 @@ TEST_F(CoreWindowsTest, StartWindowClosesAfterCreateOnceTheProjectWindowIsUp)
     EXPECT_EQ(WMain::Existing(), nullptr);
 }
 
+TEST_F(CoreWindowsTest, StartWindowComesBackWhenNoProjectWindowCameUp)
+{
+    auto& hooks = CoreSeams::hooks();
+    QStringList opened;
+    hooks.CreateNewProject = [] {
+        Dictionary result;
+        result.SetValue("Status", true);
+        result.SetValue("FilePath", "/tmp/new.qov");
+        return result;
+    };
+    // The project window reports failure and is not there.
+    hooks.OpenProjectWindow = [&](const QString& path, bool*) {
+        opened << path;
+        return false;
+    };
+    hooks.LoadProject = [] { return true; };
+
+    for (const char* button : {"BBCreateNewProject", "BBLoadProject"}) {
+        SCOPED_TRACE(button);
+        QPointer<WMain> first = WMain::Instance();
+        QTest::mouseClick(first->findChild<QPushButton*>(button), Qt::LeftButton);
+        QApplication::processEvents();
+        WMain* again = WMain::Existing();
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, first.data());
+        EXPECT_TRUE(first.isNull() || !first->isVisible());
+        EXPECT_TRUE(again->isVisible());
+        EXPECT_EQ(again->pos(), QGuiApplication::primaryScreen()->geometry().topLeft() +
+                                    WMain::Placement(screenSize()));
+        EXPECT_TRUE(quitCodes.isEmpty());
+        again->close();   // as the user would, with nothing else open: quits
+        QTRY_COMPARE(quitCodes.size(), 1);
+        quitCodes.clear();
+    }
+    EXPECT_EQ(opened, QStringList{"/tmp/new.qov"});
+}
+
+TEST_F(CoreWindowsTest, StartWindowGivesWayAfterCreateWhateverTheProjectWindowReported)
+{
+    auto& hooks = CoreSeams::hooks();
+    hooks.CreateNewProject = [] {
+        Dictionary result;
+        result.SetValue("Status", true);
+        result.SetValue("FilePath", "/tmp/new.qov");
+        return result;
+    };
+    QPointer<WProjectView> project;
+    hooks.OpenProjectWindow = [&](const QString&, bool*) {
+        project = new WProjectView;
+        project->show();
+        return false;   // up, but reporting failure
+    };
+    WMain* w = WMain::Instance();
+    QTest::mouseClick(w->BBCreateNewProject, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(WMain::Existing(), nullptr);
+    ASSERT_FALSE(project.isNull());
+    EXPECT_TRUE(project->isVisible());
+    EXPECT_TRUE(quitCodes.isEmpty());
+}
+
+TEST_F(CoreWindowsTest, StartWindowStaysWhenOpenFailsOrCreateFindsNoFile)
+{
+    auto& hooks = CoreSeams::hooks();
+    int opens = 0;
+    hooks.CreateNewProject = [] {
+        Dictionary result;
+        result.SetValue("Status", false);
+        return result;
+    };
+    hooks.OpenProjectWindow = [&](const QString&, bool*) {
+        ++opens;
+        return true;
+    };
+    hooks.LoadProject = [] { return false; };
+    WMain* w = WMain::Instance();
+    QTest::mouseClick(w->BBCreateNewProject, Qt::LeftButton);
+    QTest::mouseClick(w->BBLoadProject, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(WMain::Existing(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(opens, 0);
+}
+
 // --- log message window -----------------------------------------------------
 
 TEST_F(CoreWindowsTest, LogMessageSecondMessageReplacesTheFirst)
@@ -287,6 +415,22 @@ TEST_F(CoreWindowsTest, LogMessageCancelThenANewFailureShowsANewNotice)
     EXPECT_TRUE(quitCodes.isEmpty());
 }
 
+TEST_F(CoreWindowsTest, LogMessageCancelledAsTheLastWindowBringsTheStartWindowBack)
+{
+    WLogMessage::Show("failure");
+    // Answered while the event loop runs, as the user answers it.
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        QTest::mouseClick(WLogMessage::Existing()->BBCancel, Qt::LeftButton);
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_EQ(WLogMessage::Existing(), nullptr);
+    ASSERT_NE(WMain::Existing(), nullptr);
+    EXPECT_TRUE(WMain::Existing()->isVisible());
+    EXPECT_TRUE(quitCodes.isEmpty());
+}
+
 TEST_F(CoreWindowsTest, LogMessageFromAWorkerThreadReachesTheMainThread)
 {
     std::thread worker([] { WLogMessage::Show("from a worker"); });
@@ -303,6 +447,21 @@ TEST_F(CoreWindowsTest, LogMessageQuitIsTheOrdinaryQuit)
     QTest::mouseClick(WLogMessage::Existing()->BBQuit, Qt::LeftButton);
     EXPECT_EQ(quitCodes, QList<int>{0});
     EXPECT_FALSE(app.DataExchange.Lookup("ForcedQuit", false).toBool());
+}
+
+TEST_F(CoreWindowsTest, LogMessageQuitLetsAModifiedProjectWindowAskAndStopTheQuit)
+{
+    App app;
+    auto* project = new WProjectView;
+    project->ProjectData = std::make_unique<Dictionary>();
+    project->ProjectData->SetValue("CurrentRecordModifiedFlag", true);
+    project->show();
+    WLogMessage::Show("failure");
+    prompts.ExpectDialog("WGenericThreeButtonDialogue", PromptScript::Press("BBAction3"));
+    QTest::mouseClick(WLogMessage::Existing()->BBQuit, Qt::LeftButton);
+    EXPECT_EQ(quitCodes, QList<int>{0});
+    EXPECT_TRUE(project->isVisible());   // its Cancel stopped the quit
+    project->ProjectData->SetValue("CurrentRecordModifiedFlag", false);
 }
 
 // --- fatal-error window -----------------------------------------------------
@@ -367,4 +526,30 @@ TEST_F(CoreWindowsTest, FatalErrorButtonLogsAndForcesTheQuitBeforeAnyWindowClose
     EXPECT_EQ(fatalLinesAtClose, 1);
     EXPECT_TRUE(LogContains(kFatalLine, "Error"));
     EXPECT_EQ(WLogQuitAppMessage::Existing(), nullptr);
+}
+
+TEST_F(CoreWindowsTest, FatalErrorQuitAsksNoModifiedProjectWindow)
+{
+    App app;
+    QPointer<WProjectView> project = new WProjectView;
+    project->ProjectData = std::make_unique<Dictionary>();
+    project->ProjectData->SetValue("CurrentRecordModifiedFlag", true);
+    project->show();
+    WLogQuitAppMessage::ShowMe();
+    // No prompt is expected: any question would fail the test.
+    QTest::mouseClick(WLogQuitAppMessage::Existing()->BBQuit, Qt::LeftButton);
+    EXPECT_EQ(quitCodes, QList<int>{0});
+    EXPECT_TRUE(project.isNull() || !project->isVisible());
+    EXPECT_TRUE(app.DataExchange.Lookup("ForcedQuit", false).toBool());
+    EXPECT_TRUE(LogContains(kFatalLine, "Error"));
+}
+
+TEST_F(CoreWindowsTest, AQuitAskedOutsideAnyEventLoopLeavesLaterQuestionsWorking)
+{
+    QuitRequest::SetHandler({});   // the fallback quit: no application object
+    WMain::Instance();
+    QuitRequest::Quit(0);
+    EXPECT_EQ(WMain::Existing(), nullptr);
+    prompts.ExpectDialog("WGenericOneButtonNote", PromptScript::Press("BBAction"));
+    EXPECT_EQ(WGenericOneButtonNote::ShowMe("H", "M", "Okay"), "1");
 }

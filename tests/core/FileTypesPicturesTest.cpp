@@ -42,6 +42,10 @@ TEST(FileTypes, MatchingByExtension)
         const char* name;
         bool text, rtf, qov;
     };
+    // The types exist once the start-up has registered them; this test may
+    // run alone, so it registers them itself.
+    FTQOVVodeFiles::Init();
+    FTTextFiles::Init();
     for (const Case c : {Case{"notes.txt", true, false, false}, Case{"main.cpp", true, false, false},
                          Case{"letter.rtf", false, true, false}, Case{"Ideas.QOV", false, false, true},
                          Case{"photo.jpg", false, false, false}, Case{"archive.txt.zip", false, false, false}}) {

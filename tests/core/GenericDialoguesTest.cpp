@@ -243,3 +243,75 @@ TEST_F(GenericDialoguesTest, DialogueOpensAtTheStandardPlacementOfTheMainScreen)
     WGenericOneButtonNote::ShowMe("H", "M", "Okay");
     EXPECT_EQ(at, WindowPlacement::Standard(450, 160));
 }
+
+TEST_F(GenericDialoguesTest, LayoutOfEachDialogue)
+{
+    struct Layout {
+        int labelWidth;
+        QList<int> buttonWidths;
+    };
+    const QList<Layout> layouts = {{412, {412}}, {412, {267, 133}}, {423, {133, 133, 133}}, {412, {412}}};
+    const QList<DialogueKind> all = kinds();
+    for (int k = 0; k < all.size(); ++k) {
+        const DialogueKind& kind = all[k];
+        const Layout& layout = layouts[k];
+        SCOPED_TRACE(kind.objectName);
+        prompts.ExpectDialog(kind.objectName, PromptScript::Do([&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Notification");
+            EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint);
+            EXPECT_FALSE(d->windowFlags() & Qt::WindowMinimizeButtonHint);
+            EXPECT_FALSE(d->windowFlags() & Qt::WindowMaximizeButtonHint);
+            EXPECT_NE(d->findChild<QWidget*>("MenuBarMain"), nullptr);
+            EXPECT_EQ(d->pos(), WindowPlacement::Standard(kind.width, 160));
+
+            auto* headline = d->findChild<QLabel*>("LHeadline");
+            auto* line = d->findChild<QWidget*>("Line1");
+            auto* message = d->findChild<QLabel*>("LMessage");
+            ASSERT_TRUE(headline && line && message);
+            EXPECT_EQ(headline->geometry(), QRect(18, 13, layout.labelWidth, 20));
+            EXPECT_TRUE(headline->font().bold());
+            EXPECT_EQ(line->geometry(), QRect(18, 34, layout.labelWidth, 1));
+            EXPECT_EQ(message->size(), QSize(layout.labelWidth, 67));
+            EXPECT_EQ(message->x(), 18);
+            EXPECT_TRUE(message->wordWrap());
+            EXPECT_FALSE(message->font().bold());
+
+            int left = 18;
+            int top = -1;
+            for (int b = 0; b < layout.buttonWidths.size(); ++b) {
+                auto* button = d->findChild<QPushButton*>(buttonName(kind.buttons, b));
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(button->x(), left);
+                EXPECT_EQ(button->size(), QSize(layout.buttonWidths[b], 22));
+                EXPECT_EQ(button->font().bold(), b == 0);
+                EXPECT_GT(button->y(), message->geometry().bottom());
+                if (top >= 0) {
+                    EXPECT_EQ(button->y(), top);
+                }
+                top = button->y();
+                left += layout.buttonWidths[b] + 12;
+            }
+            // The row ends flush with the labels on the right.
+            EXPECT_EQ(left - 12, 18 + layout.labelWidth);
+            PromptScript::PressButton(d, buttonName(kind.buttons, 0));
+        }));
+        kind.show(parent.get(), QStringList{"A", "B", "C"});
+        prompts.Verify();
+    }
+}
+
+TEST_F(GenericDialoguesTest, ALongMessageGrowsNeitherTheLabelNorTheWindow)
+{
+    QSize labelSize, contentSize;
+    prompts.ExpectDialog("WGenericOneButtonDialogue", PromptScript::Do([&](QDialog* d) {
+        labelSize = d->findChild<QLabel*>("LMessage")->size();
+        contentSize = d->findChild<QWidget*>("Content")->size();
+        PromptScript::PressButton(d, "BBAction");
+    }));
+    QString longMessage;
+    for (int i = 0; i < 60; ++i)
+        longMessage += QStringLiteral("A long line of the message number %1.\n").arg(i);
+    WGenericOneButtonDialogue::ShowMe(parent.get(), "H", longMessage, "Okay");
+    EXPECT_EQ(labelSize, QSize(412, 67));
+    EXPECT_EQ(contentSize, QSize(450, 160));
+}

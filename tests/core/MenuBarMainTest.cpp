@@ -5,10 +5,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -230,17 +234,90 @@ TEST_F(MenuBarMainTest, QuitItemQuitsOnlyWhenItsHandlerReturnsFalse)
 TEST_F(MenuBarMainTest, EditItemsActOnTheFocusedTextControl)
 {
     auto w = makeWindow();
-    auto* edit = new QLineEdit(w.get());
-    w->layout()->addWidget(edit);
+    auto* field = new QLineEdit(w.get());
+    auto* area = new QTextEdit(w.get());
+    auto* button = new QPushButton(QStringLiteral("Button"), w.get());
+    w->layout()->addWidget(field);
+    w->layout()->addWidget(area);
+    w->layout()->addWidget(button);
     w->show();
-    edit->setText("some text");
-    edit->setFocus();
-    if (QApplication::focusWidget() != edit)
-        GTEST_SKIP() << "the platform gave no focus to the text field";
-    actionOf(w.get(), "EditSelectAll")->trigger();
-    EXPECT_EQ(edit->selectedText(), "some text");
-    actionOf(w.get(), "EditCut")->trigger();
-    EXPECT_EQ(edit->text(), "");
-    actionOf(w.get(), "EditUndo")->trigger();
-    EXPECT_EQ(edit->text(), "some text");
+    w->activateWindow();
+    (void)QTest::qWaitForWindowActive(w.get());   // not relied on: offscreen fakes it
+    field->setText("field text");
+    area->setPlainText("area text");
+    auto choose = [&](const char* item) {
+        QAction* action = actionOf(w.get(), item);
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    };
+
+    area->setFocus();
+    choose("EditSelectAll");
+    EXPECT_EQ(area->textCursor().selectedText(), "area text");
+    choose("EditCopy");
+    EXPECT_EQ(QApplication::clipboard()->text(), "area text");
+    choose("EditCut");
+    EXPECT_EQ(area->toPlainText(), "");
+    choose("EditUndo");
+    EXPECT_EQ(area->toPlainText(), "area text");
+    EXPECT_EQ(field->text(), "field text");
+
+    field->setFocus();
+    choose("EditSelectAll");
+    EXPECT_EQ(field->selectedText(), "field text");
+    choose("EditPaste");   // captioned "Insert"
+    EXPECT_EQ(field->text(), "area text");
+    EXPECT_EQ(area->toPlainText(), "area text");
+
+    // A focused control that holds no text takes no edit command.
+    button->setFocus();
+    EXPECT_FALSE(MenuBarMain::Invoke("EditSelectAll", w.get()));
+    EXPECT_FALSE(MenuBarMain::Invoke("EditPaste", w.get()));
+    EXPECT_EQ(field->text(), "area text");
+    EXPECT_EQ(area->toPlainText(), "area text");
+}
+
+TEST_F(MenuBarMainTest, ShortcutsOfTheProjectItemsReachTheWindowInFront)
+{
+    auto a = makeWindow();
+    auto b = makeWindow();
+    QStringList calls;
+    const struct {
+        const char* item;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } shortcuts[] = {
+        {"MIProjectTaskPrint", Qt::Key_P, Qt::ControlModifier},
+        {"MIProjectTaskEditProjectInfo", Qt::Key_E, Qt::ControlModifier},
+        {"MIProjectTaskExtendedSearch", Qt::Key_F, Qt::ControlModifier},
+        {"MIProjectTaskSearchAndReplace", Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const auto& s : shortcuts) {
+        const QString item = QString::fromLatin1(s.item);
+        MenuBarMain::AddWindowMenuHandler(a.get(), item, [&calls, item] {
+            calls << "A:" + item;
+            return true;
+        });
+        MenuBarMain::AddWindowMenuHandler(b.get(), item, [&calls, item] {
+            calls << "B:" + item;
+            return true;
+        });
+    }
+    a->show();
+    b->show();
+    for (QWidget* front : {b.get(), a.get()}) {
+        front->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+        const QString who = front == a.get() ? "A:" : "B:";
+        for (const auto& s : shortcuts) {
+            SCOPED_TRACE(s.item);
+            calls.clear();
+            QTest::keyClick(front, Qt::Key(s.key), s.modifiers);
+            EXPECT_EQ(calls, QStringList{who + s.item});
+            // The command without a window named goes to the window in front.
+            calls.clear();
+            EXPECT_TRUE(MenuBarMain::Invoke(s.item));
+            EXPECT_EQ(calls, QStringList{who + s.item});
+        }
+    }
 }

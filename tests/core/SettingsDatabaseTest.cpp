@@ -6,6 +6,8 @@
 #include "support/DbReader.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <sqlite3.h>
 
 namespace {
@@ -217,4 +219,117 @@ TEST_F(SettingsDatabaseTest, UpdateSchedulerNeedsTheSwitchAndThirtyDays)
         db.Close();
     }
     EXPECT_TRUE(MyIdentity::UpdatesScheduler(30));
+}
+
+namespace {
+// Runs SQL through the sqlcipher command-line tool; the key goes in through
+// standard input, not the command line. Empty when the tool is missing.
+QString sqlcipherTool(const QString& file, const QString& sql)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (tool.isEmpty())
+        return QString();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(tool, {QStringLiteral("-batch"), file});
+    if (!p.waitForStarted(10000))
+        return QString();
+    p.write(sql.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAll());
+}
+}  // namespace
+
+TEST_F(SettingsDatabaseTest, TheSqlcipherToolOpensTheFileOnlyWithTheSettingsKey)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlcipher")).isEmpty())
+        GTEST_SKIP() << "the sqlcipher tool is not installed";
+    Start();
+    const QString query = QStringLiteral(
+        "SELECT COUNT(*) FROM Configuration;\n"
+        "SELECT Value FROM Configuration WHERE Label = 'ID';\n"
+        "SELECT COUNT(*) FROM Installation WHERE AppInitialExecutionDate = LastUpdateSearchDate;\n");
+    const QString right =
+        sqlcipherTool(dbPath(), QStringLiteral("PRAGMA key = '") + key() + QStringLiteral("';\n") + query);
+    EXPECT_EQ(right.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("14"), QStringLiteral("PELLOR Mindloft"), QStringLiteral("1")}))
+        << right.toStdString();
+
+    for (const QString& attempt : {QStringLiteral("PRAGMA key = 'Xy7Zq2Lm9Pw4Rt6Vb1';\n"), QString()}) {
+        const QString wrong = sqlcipherTool(dbPath(), attempt + query);
+        EXPECT_FALSE(wrong.contains(QStringLiteral("PELLOR Mindloft"))) << wrong.toStdString();
+        EXPECT_TRUE(wrong.contains(QStringLiteral("not a database"))) << wrong.toStdString();
+    }
+}
+
+TEST_F(SettingsDatabaseTest, FactoryConfigurationHoldsTheThirteenKeysInOrderWithTypedValues)
+{
+    App owner;
+    const Dictionary d = App::BuildConfiguration();
+    struct Case {
+        const char* key;
+        QMetaType::Type type;
+        QString text;   // as the settings database stores it
+    };
+    const QString black = QStringLiteral("0|0|0");
+    const Case cases[] = {
+        {"UpdateAutoSearch", QMetaType::Bool, QStringLiteral("False")},
+        {"DefaultFontSize", QMetaType::Int, QStringLiteral("12")},
+        {"DefaultFont", QMetaType::QString, QStringLiteral("Helvetica")},
+        {"DefaultTextColour", QMetaType::QString, black},
+        {"DefaultRecordSeparatorID", QMetaType::Int, QStringLiteral("0")},
+        {"DefaultRecordSeparatorLine", QMetaType::QString, QString(70, QLatin1Char('-'))},
+        {"DefaultExportFontSize", QMetaType::Int, QStringLiteral("11")},
+        {"DefaultExportFont", QMetaType::QString, QStringLiteral("Courier New")},
+        {"DefaultExportTextColour", QMetaType::QString, black},
+        {"CurrentSoftwareLocation", QMetaType::QString, AppPaths::ExecutablePath()},
+        {"DefaultHomeDirectory", QMetaType::QString,
+         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)},
+        {"AutoProjectBackup", QMetaType::Bool, QStringLiteral("False")},
+        {"RecentProjectFiles", QMetaType::QString, QString()},
+    };
+    QStringList expectedKeys;
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        expectedKeys << key;
+        EXPECT_EQ(d.Value(key).typeId(), c.type) << c.key;
+        EXPECT_EQ(MyIdentity::ValueAsText(d.Value(key)), c.text) << c.key;
+    }
+    EXPECT_EQ(d.Keys(), expectedKeys);
+    EXPECT_TRUE(QFileInfo(d.Value(QStringLiteral("CurrentSoftwareLocation")).toString()).isAbsolute());
+    // Building the factory configuration leaves the live one alone.
+    EXPECT_EQ(owner.ConfigDetails.Count(), 0);
+    EXPECT_EQ(MyIdentity::ValueAsText(true), QStringLiteral("True"));
+}
+
+TEST_F(SettingsDatabaseTest, AFailedSaveKeepsTheRowsFromBeforeIt)
+{
+    Start();
+    {
+        // One row that the engine refuses, in the middle of the save.
+        Database db;
+        db.DatabaseFile = dbPath();
+        db.EncryptionKey = key();
+        ASSERT_TRUE(db.Connect());
+        ASSERT_TRUE(db.SQLExecute(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON Configuration WHEN NEW.Label = 'DefaultFont' "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+        db.Commit();
+        db.Close();
+    }
+    const auto before = configurationRows();
+    app->ConfigDetails.SetValue(QStringLiteral("DefaultFont"), QStringLiteral("Times"));
+    app->ConfigDetails.SetValue(QStringLiteral("DefaultFontSize"), 30);
+    shown.clear();
+    EXPECT_FALSE(MyIdentity::ConfigSave(true));
+    ASSERT_EQ(shown.size(), 1);   // shown although quiet
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("MyIdentity.ConfigSave: DB engine error... 19: ")))
+        << shown[0].toStdString();
+    EXPECT_TRUE(LogContains(QStringLiteral("MyIdentity.ConfigSave: DB engine error... "), QStringLiteral("Error")));
+    EXPECT_FALSE(LogContains(QStringLiteral("Software configuration saved successfully")));
+    EXPECT_EQ(configurationRows(), before);
+    EXPECT_EQ(configurationCount(), 14);
+    // The live configuration keeps what it held.
+    EXPECT_EQ(app->ConfigDetails.Value(QStringLiteral("DefaultFont")).toString(), QStringLiteral("Times"));
 }

@@ -100,3 +100,46 @@ TEST_F(SingleInstanceTest, SecondStartOpensItsPathInTheFirstAndSweepsNothing)
     EXPECT_TRUE(QFileInfo::exists(backup));
     EXPECT_EQ(Entries().size(), logLines);   // the second start wrote nothing
 }
+
+TEST_F(SingleInstanceTest, TheSocketIsReachableOnlyByItsOwner)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.Acquire());
+    ASSERT_TRUE(first.Listen([](const QString&) {}));
+    const QString socket = SingleInstance::ServerName();
+    if (QFile::encodeName(AppPaths::SystemFolder()).size() > 80)
+        GTEST_SKIP() << "the temporary folder is too deep for a socket path";
+    // Inside System/, which is owner-only, so no other user can listen in the
+    // first instance's place or hand it paths.
+    EXPECT_EQ(QFileInfo(socket).absolutePath(), AppPaths::SystemFolder());
+    EXPECT_TRUE(QFileInfo::exists(socket));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(AppPaths::SystemFolder()).permissions() & others, QFile::Permissions());
+    EXPECT_EQ(QFileInfo(socket).permissions() & others, QFile::Permissions());
+}
+
+TEST_F(SingleInstanceTest, AHandOverWithoutPathsOnlyCallsTheFirstToTheFront)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.Acquire());
+    QStringList events;
+    ASSERT_TRUE(first.Listen([&](const QString& path) { events.append(QFileInfo(path).fileName()); }));
+    first.SetOnHandOver([&] { events.append(QStringLiteral("front")); });
+
+    for (const QStringList& paths : {QStringList{}, QStringList{folder->File(QStringLiteral("C.qov"))}}) {
+        std::atomic<bool> done{false};
+        bool ok = false;
+        std::thread second([&] {
+            ok = SingleInstance::HandOver(paths);
+            done = true;
+        });
+        QDeadlineTimer deadline(10000);
+        while (!done && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        second.join();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ok);
+    }
+    EXPECT_EQ(events, (QStringList{QStringLiteral("front"), QStringLiteral("C.qov"), QStringLiteral("front")}));
+}

@@ -1,6 +1,8 @@
 #include "CoreTest.h"
 
+#include "core/FileTypes.h"
 #include "core/MyIdentity.h"
+#include "framework/Database.h"
 #include "core/RuntimeException.h"
 #include "core/IdeabookApplication.h"
 #include "support/DbReader.h"
@@ -357,4 +359,103 @@ TEST_F(StartupTest, AnExceptionEscapingAHandlerReachesTheApplication)
     // stops there, without a fatal-error window.
     IdeabookApplication::HandleEscapedException(std::make_exception_ptr(EndException()));
     EXPECT_EQ(fatalWindows, 1);
+}
+
+// --- order of the start-up ---------------------------------------------------------
+
+TEST_F(StartupTest, StartUpStepsRunInTheirFixedOrder)
+{
+    QStringList order;
+    auto& h = CoreSeams::hooks();
+    h.MakeMenuBar = [&] {
+        order << QStringLiteral("menu bar");
+        // The file types come first, before the application object's menu bar.
+        EXPECT_NE(FileTypes::Find(QStringLiteral("QOV Mindloft")), nullptr);
+        EXPECT_NE(FileTypes::Find(QStringLiteral("application/rtf")), nullptr);
+        EXPECT_NE(App::instance(), nullptr);
+    };
+    h.AddMenuHandler = [&](const QString& name, CoreSeams::MenuHandler) { order << name; };
+    h.MakeDefaultView = [&] {
+        order << QStringLiteral("start window");
+        // The open handler has not run yet: nothing is logged, nothing built.
+        EXPECT_FALSE(QFileInfo::exists(AppPaths::LogFilePath()));
+        EXPECT_EQ(App::instance()->ConfigDetails.Count(), 0);
+    };
+    h.CleanupRecordsFolderStructure = [&] {
+        order << QStringLiteral("cleanup");
+        // After the factory configuration, the exchange dictionary and the
+        // prerequisites; before the stored configuration is loaded and before
+        // the open-files list exists.
+        EXPECT_TRUE(QFileInfo::exists(AppPaths::SettingsDatabasePath()));
+        EXPECT_TRUE(QFileInfo(AppPaths::WorkspaceFolder()).isDir());
+        EXPECT_FALSE(QFileInfo::exists(AppPaths::TemporaryFolder()));
+        EXPECT_EQ(App::instance()->ConfigDetails.Value(QStringLiteral("UpdateAutoSearch")).typeId(),
+                  QMetaType::Bool);
+        EXPECT_FALSE(App::instance()->DataExchange.HasKey(QStringLiteral("OpenProjectFiles")));
+        EXPECT_EQ(Entries().mid(1), kFirstStartInfo.mid(0, 4));
+    };
+    const QString project = folder->File(QStringLiteral("Launch.qov"));
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    h.OpenProjectWindow = [&](const QString& path, bool* recorded) {
+        order << QStringLiteral("open ") + QFileInfo(path).fileName();
+        *recorded = true;
+        return true;
+    };
+    Start({project});
+    order << QStringLiteral("event loop");
+    QCoreApplication::processEvents();
+
+    QStringList expected{QStringLiteral("menu bar")};
+    expected << Startup::MenuItemNames();
+    expected << QStringLiteral("start window") << QStringLiteral("cleanup") << QStringLiteral("event loop")
+             << QStringLiteral("open Launch.qov");
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(Startup::MenuItemNames().size(), 9);
+}
+
+// --- activation -------------------------------------------------------------------
+
+TEST_F(StartupTest, ActivationSearchesForUpdatesOnlyWhenSwitchedOnAndDue)
+{
+    Start();
+    int searches = 0;
+    int windows = 0;
+    bool available = false;
+    CoreSeams::hooks().UpdatesCheck = [&] {
+        ++searches;
+        Dictionary result;
+        result.SetValue(QStringLiteral("UpdateAvailable"), available);
+        return result;
+    };
+    CoreSeams::hooks().ShowUpdatesCheck = [&] { ++windows; };
+
+    app->Event_Activate();   // off by default: no search at all
+    EXPECT_EQ(searches, 0);
+
+    app->ConfigDetails.SetValue(QStringLiteral("UpdateAutoSearch"), QStringLiteral("True"));
+    app->Event_Activate();   // on, but the last search is "today" (the creation)
+    EXPECT_EQ(searches, 0);
+
+    {
+        Database db;
+        db.DatabaseFile = AppPaths::SettingsDatabasePath();
+        db.EncryptionKey = ShippedSettings::SettingsKey();
+        ASSERT_TRUE(db.Connect());
+        db.SQLExecute(QStringLiteral("UPDATE Installation SET LastUpdateSearchDate = ?"),
+                      {QStringLiteral("2001-02-03 04:05:06")});
+        ASSERT_FALSE(db.Error());
+        db.Commit();
+        db.Close();
+    }
+    app->Event_Activate();
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(windows, 0);   // nothing newer: no window
+
+    available = true;
+    app->Event_Activate();
+    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(windows, 1);
 }

@@ -460,3 +460,36 @@ TEST(RtfRead, HostileShapesStayBounded)
     Rtf::Read(QStringLiteral("{\\rtf1\\ansicpg932 \\'82\\'a0}"), doc);
     EXPECT_EQ(doc.toPlainText(), QStringLiteral("\u3042"));
 }
+
+// What the stored form cannot carry is left out where it is written, so that
+// writing what was read back gives the same text again: a NUL in the text
+// (it would cut the text short for many readers) and a control character in
+// a font name (a line end there is dropped by every reader).
+TEST(RtfRoundTrip, WhatTheFormCannotCarryIsLeftOutConsistently)
+{
+    QTextDocument withNul;
+    Look plain;
+    DocBuilder(withNul).Text(QStringLiteral("a") + QChar(0) + QStringLiteral("b"), plain);
+    const QString a = Rtf::Write(withNul);
+    EXPECT_TRUE(a.endsWith(QStringLiteral("\\fs24 ab}"))) << a.toStdString();
+    QTextDocument onlyNul;
+    DocBuilder(onlyNul).Text(QString(QChar(0)), plain);
+    QTextDocument empty;
+    EXPECT_EQ(Rtf::Write(onlyNul), Rtf::Write(empty)) << "a run of nothing but NUL writes no controls";
+
+    // A line end reaches a font name through \uN in foreign RTF.
+    QTextDocument read;
+    ASSERT_TRUE(Rtf::Read(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Two\\u10 Lines\\u9 ;}}\\f0 x}"), read));
+    const QString once = Rtf::Write(read);
+    EXPECT_TRUE(once.contains(QStringLiteral("{\\f0\\fnil TwoLines;}"))) << once.toStdString();
+    QTextDocument again;
+    ASSERT_TRUE(Rtf::Read(once, again));
+    EXPECT_EQ(Rtf::Write(again), once);
+
+    // A document whose font family holds one is written without it.
+    QTextDocument named;
+    Look odd;
+    odd.font = QStringLiteral("Odd\nName");
+    DocBuilder(named).Text(QStringLiteral("x"), odd);
+    EXPECT_TRUE(Rtf::Write(named).contains(QStringLiteral("{\\f0\\fnil OddName;}"))) << Rtf::Write(named).toStdString();
+}

@@ -201,3 +201,33 @@ TEST_F(ProjectWindowTest, TasksMenuHasRestoreRowWithBackups)
     EXPECT_EQ(rows[3]->text(), QStringLiteral(" "));
     EXPECT_EQ(rows[7]->text(), QStringLiteral("Sort records index..."));
 }
+
+TEST_F(ProjectWindowTest, KeyboardFocusFollowsTheDesignedOrder)
+{
+    auto* v = new WProjectView();
+    m_view = v;
+    const QStringList designed = {
+        "LBRecordIndex", "BBNavigateRecordsUp", "BBNavigateRecordsDown", "BBNavigateRecordsLeft",
+        "BBNavigateRecordsRight", "BBRecordsAdd", "BBRecordsDelete", "BBRecordClone",
+        "BBRecordsTextColour", "BBRecordTasks", "TARecordContents", "BBToggleBold", "BBToggleItalic",
+        "BBToggleUnderline", "BBToggleNormal", "BBInsertTextTab", "BBTextColour", "BBTextColourReset",
+        "PMFontSize", "PMFont", "LBAttachments", "BBAttachmentsAdd", "BBAttachmentsDelete",
+        "BBAttachmentsDownload", "BBAttachmentsExecute", "LBHyperlinks", "BBHyperlinksAdd",
+        "BBHyperlinksDelete", "BBHyperlinkView", "BBUpdateRecord", "BBResetRecord", "TFSearch",
+        "BBSearch", "BBSearchClear"};
+    // The focus chain from the index list, one round, as Tab walks it.
+    QStringList chain;
+    QWidget* w = v->LBRecordIndex;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && designed.contains(w->objectName())
+            && !chain.contains(w->objectName()))
+            chain << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w && w != v->LBRecordIndex);
+    EXPECT_EQ(chain, designed);
+    // Neither the labels, the lamp nor the scratch areas take the focus.
+    for (QWidget* none : std::initializer_list<QWidget*>{v->LTotalRecords, v->LInformation, v->CStatus,
+                                                         v->TAPrintHelper, v->TAReplacementHelper,
+                                                         v->STAttachments, v->STHyperlinks})
+        EXPECT_FALSE(none->focusPolicy() & Qt::TabFocus) << none->objectName().toStdString();
+}

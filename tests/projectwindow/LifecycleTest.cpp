@@ -5,6 +5,7 @@
 #include "projectwindow/GUITasks.h"
 
 #include <QLabel>
+#include <QScreen>
 
 TEST_F(ProjectWindowTest, OpensProjectWithIndexTitleInfoAndCounter)
 {
@@ -127,4 +128,138 @@ TEST_F(ProjectWindowTest, UnreadableProjectInfoKeepsWindowOpen)
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->windowTitle(), QString());
     EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: Error in project file; cannot read data from table 'ProjectInfo'."), QStringLiteral("Error")));
+}
+
+namespace {
+// Opens the first record and types into it, so that closing has a question.
+void EditFirstRecord(ProjectWindowTest* /*unused*/, WProjectView* v, const QString& text)
+{
+    const QRect r = v->LBRecordIndex->visualItemRect(v->LBRecordIndex->topLevelItem(0));
+    QTest::mouseClick(v->LBRecordIndex->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::keyClicks(v->TARecordContents, text);
+}
+const char* const kDiscardQuestion = "Do you want to discard your changes ?";
+}  // namespace
+
+TEST_F(ProjectWindowTest, CloseCheckAnswers)
+{
+    // The answer to the unsaved-changes question, and what it leads to.
+    struct Case {
+        const char* name;
+        std::function<ibtest::PromptScript::Answer()> answer;
+        bool closes;
+        bool stored;
+    } cases[] = {
+        {"Save", [] { return ibtest::PromptScript::Press(QStringLiteral("Save")); }, true, true},
+        {"Discard", [] { return ibtest::PromptScript::Press(QStringLiteral("Discard")); }, true, false},
+        {"Cancel", [] { return ibtest::PromptScript::Press(QStringLiteral("Cancel")); }, false, false},
+        // A question closed without a button keeps the window and its edits.
+        {"closed", [] { return ibtest::PromptScript::Close(); }, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = MakeProject(ThreeRecords(), QStringLiteral("d"),
+                                         QStringLiteral("close%1.qov").arg(n++));
+        QPointer<WProjectView> v = Open(path);
+        EditFirstRecord(this, v, QStringLiteral("zz"));
+        ASSERT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+        prompts.ExpectDialog(QString::fromLatin1(kDiscardQuestion), c.answer());
+        EXPECT_EQ(v->close(), c.closes);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(v.isNull(), c.closes);
+        EXPECT_EQ(StoredPlainText(path, Tag(0)).contains(QStringLiteral("zz")), c.stored);
+        EXPECT_EQ(GeneralTasks::OpenProjectFiles().contains(path), !c.closes);
+        if (!c.closes) {
+            // Still modified, still showing the edits; the start window stays away.
+            EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+            EXPECT_TRUE(v->TARecordContents->toPlainText().contains(QStringLiteral("zz")));
+            EXPECT_TRUE(v->BBUpdateRecord->isEnabled());
+            EXPECT_EQ(WMain::Existing(), nullptr);
+            prompts.ExpectDialog(QString::fromLatin1(kDiscardQuestion),
+                                 ibtest::PromptScript::Press(QStringLiteral("Discard")));
+            EXPECT_TRUE(v->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (WMain* m = WMain::Existing())
+            m->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ProjectWindowTest, FailedSaveInCloseCheckKeepsWindowOpen)
+{
+    const QString path = MakeProject(ThreeRecords());
+    QPointer<WProjectView> v = Open(path);
+    EditFirstRecord(this, v, QStringLiteral("kept"));
+    {
+        auto db = DbReader::Open(path, Key());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->SQLExecute(QStringLiteral("ALTER TABLE Data RENAME TO DataAway")));
+        db->Commit();
+    }
+    prompts.ExpectDialog(QString::fromLatin1(kDiscardQuestion),
+                         ibtest::PromptScript::Press(QStringLiteral("Save")));
+    EXPECT_FALSE(v->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(v.isNull());
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_TRUE(v->TARecordContents->toPlainText().contains(QStringLiteral("kept")));
+    EXPECT_EQ(v->BBUpdateRecord->text(), QStringLiteral("Save"));
+    EXPECT_TRUE(v->BBUpdateRecord->isEnabled());
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.SaveCurrentRecord"), QStringLiteral("Error")));
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().contains(path));
+    // With the file sound again, the same close saves and goes.
+    {
+        auto db = DbReader::Open(path, Key());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->SQLExecute(QStringLiteral("ALTER TABLE DataAway RENAME TO Data")));
+        db->Commit();
+    }
+    prompts.ExpectDialog(QString::fromLatin1(kDiscardQuestion),
+                         ibtest::PromptScript::Press(QStringLiteral("Save")));
+    EXPECT_TRUE(v->close());
+    EXPECT_TRUE(StoredPlainText(path, Tag(0)).contains(QStringLiteral("kept")));
+}
+
+TEST_F(ProjectWindowTest, ForcedQuitClosesWithoutQuestionOrStartWindow)
+{
+    const QString path = MakeProject(ThreeRecords());
+    QPointer<WProjectView> v = Open(path);
+    EditFirstRecord(this, v, QStringLiteral("lost"));
+    App::instance()->DataExchange.SetValue(QStringLiteral("ForcedQuit"), true);
+    EXPECT_TRUE(v->close());   // the fixture's script fails on any question
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(WMain::Existing(), nullptr);
+    EXPECT_FALSE(StoredPlainText(path, Tag(0)).contains(QStringLiteral("lost")));
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+}
+
+TEST_F(ProjectWindowTest, ClosingOneOfTwoWindowsKeepsStartWindowAwayAndWithdrawsByCase)
+{
+    const QString a = MakeProject(ThreeRecords(), QStringLiteral("a"), QStringLiteral("a.qov"));
+    const QString b = MakeProject(ThreeRecords(), QStringLiteral("b"), QStringLiteral("b.qov"));
+    QPointer<WProjectView> va = Open(a);
+    QPointer<WProjectView> vb = Open(b);
+    // The list holds the path in another letter case: it goes all the same,
+    // and only once.
+    QStringList listed = GeneralTasks::OpenProjectFiles();
+    listed.replace(listed.indexOf(a), a.toUpper());
+    listed.append(a.toUpper());
+    App::instance()->DataExchange.SetValue(QStringLiteral("OpenProjectFiles"), listed);
+    EXPECT_TRUE(va->close());
+    EXPECT_EQ(WMain::Existing(), nullptr);
+    EXPECT_EQ(GeneralTasks::OpenProjectFiles(), (QStringList{b, a.toUpper()}));
+    EXPECT_TRUE(vb->close());
+    EXPECT_NE(WMain::Existing(), nullptr);
+}
+
+TEST_F(ProjectWindowTest, OpenCentresTheWindowOnTheScreen)
+{
+    WProjectView* v = Open(MakeProject(ThreeRecords()));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Within the frame that the platform may draw around the window.
+    EXPECT_NEAR(v->frameGeometry().x() - screen.x(), int(screen.width() / 2.0 - v->width() / 2.0), 2);
+    EXPECT_NEAR(v->frameGeometry().y() - screen.y(), int(screen.height() / 2.0 - v->height() / 2.0), 2);
 }

@@ -116,6 +116,12 @@ protected:
         m_view = view;
         const bool shown = view->ShowMe(path);
         EXPECT_EQ(shown, expectShown);
+        // Let the window's activation land now: one still pending when a
+        // pop-up menu opens would close that menu at once.
+        if (shown && view->isVisible()) {
+            view->activateWindow();
+            QApplication::processEvents();
+        }
         return view;
     }
 

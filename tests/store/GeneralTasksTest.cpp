@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -39,6 +40,42 @@ QString sqlcipher(const QString& path, const QString& key, const QString& sql, i
         *exitCode = p.exitCode();
     return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
 }
+
+// Answers the open dialogue with `path` and refuses every other prompt
+// (a password prompt, a note), counting them. Replaces the test's script
+// while it lives.
+class RefuseEveryPrompt : public Dialogs::Answerer {
+public:
+    explicit RefuseEveryPrompt(QString path) : m_path(std::move(path)), m_previous(Dialogs::CurrentAnswerer())
+    {
+        Dialogs::SetAnswerer(this);
+    }
+    ~RefuseEveryPrompt() override { Dialogs::SetAnswerer(m_previous); }
+    void answerModal(QDialog* dialog) override
+    {
+        if (PromptScript::Matches(dialog, QStringLiteral("Project already in use !")))
+            ++notes;
+        dialog->reject();
+    }
+    QString answerOpenFile(const QString&) override
+    {
+        ++openDialogues;
+        return m_path;
+    }
+    QStringList answerOpenFiles(const QString&) override { return {}; }
+    QString answerSaveFile(const QString&) override { return {}; }
+    QString answerDirectory(const QString&) override { return {}; }
+    std::optional<QColor> answerColor(const QString&) override { return std::nullopt; }
+    QString answerPrinter(const QString&) override { return {}; }
+    bool answerOpenUrl(const QUrl&) override { return false; }
+
+    int notes = 0;
+    int openDialogues = 0;
+
+private:
+    QString m_path;
+    Dialogs::Answerer* m_previous;
+};
 
 }  // namespace
 
@@ -140,22 +177,69 @@ TEST_F(GeneralTasksTest, ReplacingAnExistingProjectGivesANewEmptyOne)
     EXPECT_FALSE(InfoValue(path, QStringLiteral("RecordIndex")).isValid());
 }
 
-TEST_F(GeneralTasksTest, CreationInAReadOnlyFolderFailsWithTheEngineError)
+TEST_F(GeneralTasksTest, AnyFileNameTheUserMayChooseIsCreatedAndNothingIsLeftBeside)
 {
+    const QStringList names = {
+        QString(240, QLatin1Char('n')) + QStringLiteral(".qov"),   // near the longest name a folder takes
+        QStringLiteral("it's \"quoted\"; DROP TABLE Data.qov"),
+        QStringLiteral("Notizen é € 漢字.qov"),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = folder->File(name);
+        prompts.ExpectSaveFile(path);
+        const Dictionary result = GeneralTasks::CreateNewProject();
+        prompts.Verify();
+        ASSERT_TRUE(result.Value(QStringLiteral("Status")).toBool());
+        EXPECT_EQ(DbReader::Tables(path, Key()), QStringList({QStringLiteral("Data"), QStringLiteral("ProjectInfo")}));
+        EXPECT_TRUE(InfoValue(path, QStringLiteral("ProjectDescription")).toString().startsWith(name + QStringLiteral(" | ")));
+        GeneralTasks::WithdrawOpenProjectFile(path);
+    }
+    QStringList beside = QDir(folder->Path()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        beside.removeAll(name);
+    EXPECT_EQ(beside.filter(QStringLiteral(".qov")), QStringList());
+    EXPECT_EQ(beside.filter(QStringLiteral("creating")), QStringList());
+    EXPECT_EQ(beside.filter(QStringLiteral("journal")), QStringList());
+}
+
+TEST_F(GeneralTasksTest, CreationThatTheEngineCannotDoFailsWithTheEngineError)
+{
+    // A path whose folder is a regular file can never be created, also for
+    // a user whose rights ignore folder permissions.
+    const QString plain = folder->File(QStringLiteral("plain"));
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a folder");
+    file.close();
+    QStringList chosen = {plain + QStringLiteral("/p.qov")};
+
+    // A folder without write permission, where the permissions are enforced.
     const QString locked = folder->File(QStringLiteral("locked"));
     QDir().mkpath(locked);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(locked).isWritable()) {
-        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    const bool enforced = !QFileInfo(locked).isWritable();
+    if (enforced)
+        chosen << locked + QStringLiteral("/p.qov");
+
+    for (const QString& path : chosen) {
+        SCOPED_TRACE(path.toStdString());
+        prompts.ExpectSaveFile(path);
+        const Dictionary result = GeneralTasks::CreateNewProject();
+        prompts.Verify();
+        EXPECT_FALSE(result.Value(QStringLiteral("Status")).toBool());
+        EXPECT_TRUE(result.HasKey(QStringLiteral("FilePath")));
+        EXPECT_TRUE(LogContains(QStringLiteral("GeneralTasks.CreateNewProject: DB engine error... "), QStringLiteral("Error")));
+        // No window will hold the path, so it is not left refused as open.
+        EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+        EXPECT_TRUE(App::instance()->ConfigDetails.Value(QStringLiteral("RecentProjectFiles")).toString().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path));
     }
-    prompts.ExpectSaveFile(locked + QStringLiteral("/p.qov"));
-    const Dictionary result = GeneralTasks::CreateNewProject();
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    EXPECT_FALSE(result.Value(QStringLiteral("Status")).toBool());
-    EXPECT_TRUE(result.HasKey(QStringLiteral("FilePath")));
-    EXPECT_TRUE(LogContains(QStringLiteral("GeneralTasks.CreateNewProject: DB engine error... "), QStringLiteral("Error")));
-    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+    EXPECT_EQ(QDir(locked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QFile back(plain);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("not a folder"));
 }
 
 TEST_F(GeneralTasksTest, AnOpenProjectIsRefusedAlsoInOtherCaseOrThroughALink)
@@ -216,20 +300,54 @@ TEST_F(GeneralTasksTest, OpeningTheSameProjectTwiceShowsTheNoteAndNoSecondWindow
 
 TEST_F(GeneralTasksTest, AWindowThatDoesNotComeUpWithdrawsItsPath)
 {
-    // Not a project file: the key fails, and the password prompt is refused.
+    // Not a project file: the default key fails and no password opens it.
+    // Whether or not a password prompt is offered, it is refused.
     const QString path = folder->File(QStringLiteral("junk.qov"));
     QFile junk(path);
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write(QByteArray(4096, 'x'));
     junk.close();
-    prompts.ExpectOpenFile(path);
-    prompts.ExpectDialog(QString(), PromptScript::Reject());
-    EXPECT_FALSE(GeneralTasks::LoadProject());
+    RefuseEveryPrompt refuse(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(GeneralTasks::LoadProject());
+        // Refused once, the project can be chosen again: it is not left
+        // "already in use" by a window that does not exist.
+        EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+        EXPECT_EQ(refuse.notes, 0);
+        EXPECT_EQ(projectWindowCount(), 0);
+    }
+    EXPECT_EQ(refuse.openDialogues, 2);
+    // Listed before it failed to open.
+    EXPECT_EQ(App::instance()->ConfigDetails.Value(QStringLiteral("RecentProjectFiles")).toString(),
+              GeneralTasks::CanonicalProjectPath(path) + QStringLiteral("\t\t\t\t"));
+
+    // The other openers go through the same window opener.
+    EXPECT_FALSE(GeneralTasks::ShowProjectWindow(GeneralTasks::CanonicalProjectPath(path)));
     EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
-    // Refused once, the project can be chosen again.
+}
+
+TEST_F(GeneralTasksTest, AWindowThatStaysOpenKeepsItsPathUntilItCloses)
+{
+    // A file that opens with the key but holds no ProjectInfo table: the
+    // window shows the error and stays open, bound to the file.
+    const QString path = folder->File(QStringLiteral("broken.qov"));
+    {
+        Database db;
+        db.DatabaseFile = path;
+        db.EncryptionKey = Key();
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE Other (x)")));
+        db.Commit();
+        db.Close();
+    }
     prompts.ExpectOpenFile(path);
-    prompts.ExpectDialog(QString(), PromptScript::Reject());
     EXPECT_FALSE(GeneralTasks::LoadProject());
+    EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: Error in project file; cannot read data from table 'ProjectInfo'."),
+                            QStringLiteral("Error")));
+    const QString canonical = GeneralTasks::CanonicalProjectPath(path);
+    EXPECT_EQ(GeneralTasks::OpenProjectFiles(), QStringList{canonical});
+    ibtest::CloseAllWindows();
     EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/ShippedSettings.h"
+#include "core/CoreSeams.h"
 #include "framework/Database.h"
 #include "framework/ListBox.h"
 #include "projectwindow/WProjectView.h"
@@ -22,6 +23,8 @@
 #include <QVariantMap>
 #include <memory>
 #include <vector>
+
+#include <sqlite3.h>
 
 class StoreTest : public ibtest::AppFixture {
 protected:
@@ -164,4 +167,90 @@ protected:
 
     std::unique_ptr<App> m_app;
     std::vector<QPointer<WProjectView>> m_views;
+};
+
+// Counts the commits and rollbacks of one connection while it lives, so a
+// test can tell that an operation ran as one transaction.
+class CommitCounter {
+public:
+    explicit CommitCounter(Database& db) : m_handle(db.Handle())
+    {
+        sqlite3_commit_hook(m_handle, &CommitCounter::onCommit, this);
+        sqlite3_rollback_hook(m_handle, &CommitCounter::onRollback, this);
+    }
+    ~CommitCounter()
+    {
+        sqlite3_commit_hook(m_handle, nullptr, nullptr);
+        sqlite3_rollback_hook(m_handle, nullptr, nullptr);
+    }
+    CommitCounter(const CommitCounter&) = delete;
+    CommitCounter& operator=(const CommitCounter&) = delete;
+
+    int commits = 0;
+    int rollbacks = 0;
+
+private:
+    static int onCommit(void* self)
+    {
+        ++static_cast<CommitCounter*>(self)->commits;
+        return 0;
+    }
+    static void onRollback(void* self) { ++static_cast<CommitCounter*>(self)->rollbacks; }
+    sqlite3* m_handle;
+};
+
+// Records the SQL text of every statement one connection runs while it lives.
+class StatementLog {
+public:
+    explicit StatementLog(Database& db) : m_handle(db.Handle())
+    {
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementLog::onTrace, this);
+    }
+    ~StatementLog() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    StatementLog(const StatementLog&) = delete;
+    StatementLog& operator=(const StatementLog&) = delete;
+
+    // The statements whose text contains `part`.
+    int Count(const QString& part) const
+    {
+        int n = 0;
+        for (const QString& sql : statements)
+            n += sql.contains(part, Qt::CaseInsensitive) ? 1 : 0;
+        return n;
+    }
+    QStringList statements;
+
+private:
+    static int onTrace(unsigned, void* self, void*, void* x)
+    {
+        const char* sql = static_cast<const char*>(x);
+        if (sql && !QByteArray(sql).startsWith("--"))
+            static_cast<StatementLog*>(self)->statements << QString::fromUtf8(sql);
+        return 0;
+    }
+    sqlite3* m_handle;
+};
+
+// Collects what the log hands to the user (its message window) while it lives.
+class ShownMessages {
+public:
+    ShownMessages() : m_previous(CoreSeams::hooks().ShowLogMessage)
+    {
+        CoreSeams::hooks().ShowLogMessage = [this](const QString& text) { messages << text; };
+    }
+    ~ShownMessages() { CoreSeams::hooks().ShowLogMessage = m_previous; }
+    ShownMessages(const ShownMessages&) = delete;
+    ShownMessages& operator=(const ShownMessages&) = delete;
+
+    bool Contains(const QString& part) const
+    {
+        for (const QString& m : messages)
+            if (m.contains(part))
+                return true;
+        return false;
+    }
+    QStringList messages;
+
+private:
+    std::function<void(const QString&)> m_previous;
 };

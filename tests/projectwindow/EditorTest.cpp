@@ -1,0 +1,373 @@
+// The record editor: style toolbar, font and size pop-ups, marking the
+// record, the context menu, the status lamp, Save with its deferred timer,
+// and Reload.
+#include "ProjectWindowFixture.h"
+
+#include "DoorRecorder.h"
+#include "PopupMenus.h"
+#include "framework/SqlDate.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+using namespace popupmenus;
+
+namespace {
+
+void Select(QTextEdit* e, int from, int to)
+{
+    QTextCursor c(e->document());
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    e->setTextCursor(c);
+}
+
+// The format of the character at position p.
+QTextCharFormat FormatAt(QTextEdit* e, int p)
+{
+    QTextCursor c(e->document());
+    c.setPosition(p + 1);
+    return c.charFormat();
+}
+
+QColor LampColour(WProjectView* v)
+{
+    return v->CStatus->grab().toImage().pixelColor(10, 10);
+}
+
+void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+
+bool WaitSaved(WProjectView* v)
+{
+    return QTest::qWaitFor([v] { return v->BBUpdateRecord->text() == QStringLiteral("Save"); },
+                           5000);
+}
+
+void StoreText(const QString& path, const QString& idTag, const QTextDocument& doc)
+{
+    auto db = DbReader::Open(path, ShippedSettings::DefaultProjectKey());
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE Data SET Text = ? WHERE IDTag = ?"),
+                               {Rtf::Write(doc), idTag}));
+    db->Commit();
+}
+
+void HideDataTable(const QString& path, bool hide)
+{
+    auto db = DbReader::Open(path, ShippedSettings::DefaultProjectKey());
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->SQLExecute(hide ? QStringLiteral("ALTER TABLE Data RENAME TO DataAway")
+                                    : QStringLiteral("ALTER TABLE DataAway RENAME TO Data")));
+    db->Commit();
+}
+
+const QColor kMint(178, 243, 226);
+const QColor kBlue(120, 152, 255);
+
+}  // namespace
+
+class EditorTest : public ProjectWindowTest {
+protected:
+    QList<FixtureRecord> Records(const QString& firstText, int count = 2)
+    {
+        QList<FixtureRecord> r;
+        for (int i = 0; i < count; ++i)
+            r.append({QStringLiteral("R%1").arg(i), 0, false, QStringLiteral("0|0|0"),
+                      i == 0 ? firstText : QStringLiteral("other %1").arg(i)});
+        return r;
+    }
+};
+
+TEST_F(EditorTest, StylesColourFontAndSizeActOnSelectionAndSurviveSaveAndReload)
+{
+    const QString path = MakeProject(Records(QStringLiteral("alpha beta gamma delta epsilon")));
+    WProjectView* v = Open(path);
+    ClickRow(v->LBRecordIndex, 0);
+    QTextEdit* e = v->TARecordContents;
+    ASSERT_TRUE(e->toPlainText().startsWith(QStringLiteral("alpha beta")));
+    ASSERT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+
+    Select(e, 0, 5);
+    Click(v->BBToggleBold);
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_TRUE(v->BBUpdateRecord->isEnabled());
+    Select(e, 6, 10);
+    Click(v->BBToggleItalic);
+    Select(e, 11, 16);
+    Click(v->BBToggleUnderline);
+    Select(e, 17, 22);
+    prompts.ExpectColor(QColor(200, 0, 0));
+    Click(v->BBTextColour);
+    Select(e, 23, 30);
+    const int serif = v->PMFont->findText(QStringLiteral("DejaVu Serif"));
+    ASSERT_NE(serif, -1);
+    v->PMFont->setCurrentIndex(serif);
+    v->PMFontSize->setCurrentIndex(20 - 8);
+    // Bold switched off again on part of its run.
+    Select(e, 3, 5);
+    Click(v->BBToggleBold);
+
+    Click(v->BBUpdateRecord);
+    ASSERT_TRUE(WaitSaved(v));
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+
+    // Load another record and this one again, from the project file.
+    ClickRow(v->LBRecordIndex, 1);
+    ClickRow(v->LBRecordIndex, 0);
+    ASSERT_EQ(Text(v, "CurrentRecordIDTag"), Tag(0));
+    EXPECT_EQ(FormatAt(e, 1).fontWeight(), QFont::Bold);
+    EXPECT_NE(FormatAt(e, 4).fontWeight(), QFont::Bold);
+    EXPECT_NE(FormatAt(e, 7).fontWeight(), QFont::Bold);
+    EXPECT_TRUE(FormatAt(e, 7).fontItalic());
+    EXPECT_FALSE(FormatAt(e, 1).fontItalic());
+    EXPECT_TRUE(FormatAt(e, 12).fontUnderline());
+    EXPECT_FALSE(FormatAt(e, 7).fontUnderline());
+    EXPECT_EQ(FormatAt(e, 18).foreground().color(), QColor(200, 0, 0));
+    EXPECT_EQ(FormatAt(e, 25).font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_DOUBLE_EQ(FormatAt(e, 25).font().pointSizeF(), 20.0);
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+}
+
+TEST_F(EditorTest, PopupsFollowTheSelectionByExactNameWithoutMarking)
+{
+    const QString path = MakeProject(Records(QString()));
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat mono;
+    mono.setFontFamilies({QStringLiteral("dejavu sans mono")});   // other letter case
+    mono.setFontPointSize(12);
+    c.insertText(QStringLiteral("mono text "), mono);
+    QTextCharFormat sans;
+    sans.setFontFamilies({QStringLiteral("DejaVu Sans")});
+    sans.setFontPointSize(14);
+    c.insertText(QStringLiteral("sans text"), sans);
+    StoreText(path, Tag(0), doc);
+
+    WProjectView* v = Open(path);
+    ClickRow(v->LBRecordIndex, 0);
+    QTextEdit* e = v->TARecordContents;
+    ASSERT_TRUE(e->toPlainText().startsWith(QStringLiteral("mono text")));
+
+    Select(e, 2, 2);
+    EXPECT_EQ(v->PMFont->currentText(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(v->PMFontSize->currentText(), QStringLiteral("12"));
+    EXPECT_EQ(v->PMFontSize->currentIndex(), 4);
+    Select(e, 13, 15);
+    // "DejaVu Sans" is found as itself, not in "DejaVu Sans Mono".
+    EXPECT_EQ(v->PMFont->currentText(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(v->PMFontSize->currentText(), QStringLiteral("14"));
+    EXPECT_FALSE(v->FontSizeAutoChangeFlag);
+    // The moves the program made applied nothing.
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(FormatAt(e, 2).font().family(), QStringLiteral("dejavu sans mono"));
+
+    // A size the selection already has changes nothing...
+    v->PMFontSize->setCurrentIndex(v->PMFontSize->findText(QStringLiteral("14")));
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+    // ...another one is applied at once, to the selection only.
+    v->PMFontSize->setCurrentIndex(v->PMFontSize->findText(QStringLiteral("30")));
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_DOUBLE_EQ(FormatAt(e, 13).font().pointSizeF(), 30.0);
+    EXPECT_DOUBLE_EQ(FormatAt(e, 16).font().pointSizeF(), 14.0);
+}
+
+TEST_F(EditorTest, EditMenuPasteAndCutMarkTheRecordAndSwitchingSavesIt)
+{
+    const struct {
+        const char* item;
+        const char* expectedStart;
+    } cases[] = {{"EditPaste", "PASTEDone"}, {"EditCut", "ne"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        const QString path = MakeProject(Records(QStringLiteral("one")), QStringLiteral("d"),
+                                         QString::fromLatin1(c.item) + QStringLiteral(".qov"));
+        WProjectView* v = Open(path);
+        ClickRow(v->LBRecordIndex, 0);
+        QTextEdit* e = v->TARecordContents;
+        QApplication::clipboard()->setText(QStringLiteral("PASTED"));
+        Select(e, 0, QString::fromLatin1(c.item) == QLatin1String("EditCut") ? 1 : 0);
+        v->activateWindow();
+        e->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 2000));
+        ASSERT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+        QAction* item = v->MenuItem(QString::fromLatin1(c.item));
+        ASSERT_TRUE(item);
+        item->trigger();
+        EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+        EXPECT_EQ(Text(v, "SaveRecordIDTag"), Tag(0));
+        ClickRow(v->LBRecordIndex, 1);
+        EXPECT_EQ(StoredPlainText(path, Tag(0)), QString::fromLatin1(c.expectedStart));
+        v->close();
+    }
+}
+
+TEST_F(EditorTest, SaveWaitsOneHundredMillisecondsAndAFailedSaveLeavesItUsable)
+{
+    const QString path = MakeProject(Records(QStringLiteral("one")));
+    WProjectView* v = Open(path);
+    ClickRow(v->LBRecordIndex, 0);
+    EXPECT_EQ(LampColour(v), kBlue);
+    Select(v->TARecordContents, 0, 0);
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("x"));
+    ASSERT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(LampColour(v), kMint);
+
+    Click(v->BBUpdateRecord);
+    EXPECT_EQ(v->BBUpdateRecord->text(), QStringLiteral("Please wait..."));
+    EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
+    EXPECT_FALSE(v->BBResetRecord->isEnabled());
+    EXPECT_TRUE(v->TimerSaveRecord->isActive());
+    EXPECT_TRUE(v->TimerSaveRecord->isSingleShot());
+    EXPECT_EQ(v->TimerSaveRecord->interval(), 100);
+    EXPECT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("one"));   // not yet
+    ASSERT_TRUE(WaitSaved(v));
+    EXPECT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("xone"));
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
+    EXPECT_FALSE(v->BBResetRecord->isEnabled());
+    EXPECT_FALSE(v->TimerSaveRecord->isActive());
+    EXPECT_EQ(LampColour(v), kBlue);
+
+    Select(v->TARecordContents, 1, 1);
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("y"));
+    HideDataTable(path, true);
+    Click(v->BBUpdateRecord);
+    ASSERT_TRUE(WaitSaved(v));
+    EXPECT_TRUE(v->BBUpdateRecord->isEnabled());
+    EXPECT_TRUE(v->BBResetRecord->isEnabled());
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(LampColour(v), kMint);
+    EXPECT_TRUE(v->TARecordContents->toPlainText().startsWith(QStringLiteral("xy")));
+    HideDataTable(path, false);
+    Click(v->BBUpdateRecord);
+    ASSERT_TRUE(WaitSaved(v));
+    EXPECT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("xyone"));
+}
+
+TEST_F(EditorTest, ArrowKeysNeverMarkOtherKeysDo)
+{
+    WProjectView* v = Open(MakeProject(Records(QStringLiteral("one two"))));
+    ClickRow(v->LBRecordIndex, 0);
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Shift})
+        QTest::keyClick(v->TARecordContents, key);
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+    // A key that changes nothing still marks the record.
+    QTest::keyClick(v->TARecordContents, Qt::Key_End);
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+}
+
+TEST_F(EditorTest, EveryToolbarButtonMarksAlsoWithoutSelectionColourPickerOnlyWhenConfirmed)
+{
+    const QString path = MakeProject(Records(QStringLiteral("one"), 7));
+    WProjectView* v = Open(path);
+    const struct {
+        QPushButton* button;
+        const char* name;
+    } buttons[] = {{v->BBToggleBold, "bold"},      {v->BBToggleItalic, "italic"},
+                   {v->BBToggleUnderline, "underline"}, {v->BBToggleNormal, "plain"},
+                   {v->BBInsertTextTab, "tab"},    {v->BBTextColourReset, "reset"}};
+    int row = 0;
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        ClickRow(v->LBRecordIndex, row++);   // saves the one before without asking
+        ASSERT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+        Click(b.button);
+        EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    }
+    ClickRow(v->LBRecordIndex, row);
+    prompts.ExpectColor(std::nullopt);
+    Click(v->BBTextColour);
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+}
+
+TEST_F(EditorTest, InsertTabKeepsTheSelectionAndColourResetReadsTheSettingAtTheClick)
+{
+    WProjectView* v = Open(MakeProject(Records(QStringLiteral("onetwo"))));
+    ClickRow(v->LBRecordIndex, 0);
+    QTextEdit* e = v->TARecordContents;
+    Select(e, 0, 3);
+    Click(v->BBInsertTextTab);
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("one\ttwo"));
+
+    App::instance()->ConfigDetails.SetValue(QStringLiteral("DefaultTextColour"),
+                                            QStringLiteral("0|128|0"));
+    Select(e, 4, 7);
+    Click(v->BBTextColourReset);
+    EXPECT_EQ(FormatAt(e, 5).foreground().color(), QColor(0, 128, 0));
+    App::instance()->ConfigDetails.SetValue(QStringLiteral("DefaultTextColour"),
+                                            QStringLiteral("10|20|30"));
+    Click(v->BBTextColourReset);
+    EXPECT_EQ(FormatAt(e, 5).foreground().color(), QColor(10, 20, 30));
+}
+
+TEST_F(EditorTest, ContextMenuRowsAndTheirActions)
+{
+    DoorRecorder doors;
+    WProjectView* v = Open(MakeProject(Records(QStringLiteral("see https://example.org/x"))));
+    ClickRow(v->LBRecordIndex, 0);
+    QTextEdit* e = v->TARecordContents;
+    QWidget* area = e->viewport();
+    const QPoint at(20, 10);
+    auto open = [&] { ContextMenuOn(area, at); };
+
+    Select(e, 0, 0);
+    EXPECT_EQ(MenuRows(open), (QStringList{QStringLiteral("Insert today's date"),
+                                            QStringLiteral("Insert current time"),
+                                            QStringLiteral("Insert current date/time"),
+                                            QStringLiteral(" "),
+                                            QStringLiteral("Show password generator")}));
+    Select(e, 4, 25);
+    EXPECT_EQ(MenuRows(open).size(), 7);
+    EXPECT_EQ(MenuRows(open).at(4), QStringLiteral("Add as new hyperlink"));
+
+    // A blank row and the password generator mark nothing.
+    EXPECT_TRUE(Choose(open, QStringLiteral(" ")));
+    EXPECT_TRUE(Choose(open, QStringLiteral("Show password generator")));
+    EXPECT_EQ(doors.doors, QStringList{QStringLiteral("ShowPasswordTool")});
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+
+    // The selected text itself is the preset of the add-hyperlink dialogue.
+    prompts.ExpectDialog(QStringLiteral("WAddHyperlink"), ibtest::PromptScript::Do([](QDialog* d) {
+                             auto* link = d->findChild<QLineEdit*>(QStringLiteral("TFLink"));
+                             EXPECT_TRUE(link);
+                             if (link) {
+                                 EXPECT_EQ(link->text(), QStringLiteral("https://example.org/x"));
+                             }
+                             d->reject();
+                         }));
+    EXPECT_TRUE(Choose(open, QStringLiteral("Add as new hyperlink")));
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(v->LBHyperlinks->ListCount(), 0);
+
+    Select(e, 0, 3);
+    const QString today = SqlDate::LongDate(QDateTime::currentDateTime());
+    EXPECT_TRUE(Choose(open, QStringLiteral("Insert today's date")));
+    EXPECT_TRUE(e->toPlainText().startsWith(today)) << e->toPlainText().toStdString();
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_TRUE(v->BBUpdateRecord->isEnabled());
+}
+
+TEST_F(EditorTest, ReloadAsksAndDropsTheEditsOnlyWhenTheUserProceeds)
+{
+    WProjectView* v = Open(MakeProject(Records(QStringLiteral("one"))));
+    ClickRow(v->LBRecordIndex, 0);
+    Select(v->TARecordContents, 0, 0);
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("zz"));
+    prompts.ExpectDialog(QStringLiteral("Do you want to reload the record ?"),
+                         ibtest::PromptScript::Press(QStringLiteral("BBAction2")));
+    Click(v->BBResetRecord);
+    EXPECT_EQ(v->TARecordContents->toPlainText(), QStringLiteral("zzone"));
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+
+    prompts.ExpectDialog(QStringLiteral("Do you want to reload the record ?"),
+                         ibtest::PromptScript::Press(QStringLiteral("BBAction1")));
+    Click(v->BBResetRecord);
+    EXPECT_EQ(v->TARecordContents->toPlainText().trimmed(), QStringLiteral("one"));
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
+    EXPECT_FALSE(v->BBResetRecord->isEnabled());
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Pop-up menus in tests: reading and choosing the rows of the menu that an
+// action brings up (a context menu, a button's drop-down menu).
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace popupmenus {
+
+// Acts on the pop-up menu that `open` brings up, once it is shown (polled
+// every 10 ms, for up to 3 s); the menu is closed unless `act` chose a row.
+inline void OnPopup(const std::function<void()>& open, const std::function<void(QMenu*)>& act)
+{
+    QTimer poll;
+    poll.setInterval(10);
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && !menu->actions().isEmpty() && menu->isVisible()) {
+            poll.stop();
+            act(menu);
+            if (menu->isVisible())
+                menu->close();
+        } else if (++tries > 300) {
+            poll.stop();
+            if (QWidget* w = QApplication::activePopupWidget())
+                w->close();
+        }
+    });
+    poll.start();
+    open();
+    poll.stop();
+}
+
+inline QStringList MenuRows(const std::function<void()>& open)
+{
+    QStringList rows;
+    OnPopup(open, [&](QMenu* menu) {
+        for (QAction* a : menu->actions())
+            rows << a->text();
+    });
+    return rows;
+}
+
+inline bool Choose(const std::function<void()>& open, const QString& text)
+{
+    bool chosen = false;
+    OnPopup(open, [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            if (a->text() == text) {
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                chosen = true;
+                return;
+            }
+        }
+    });
+    return chosen;
+}
+
+// Chooses row `index` (from 0) of the menu, as Return on that row would.
+inline bool ChooseFromMenu(const std::function<void()>& open, int index)
+{
+    bool chosen = false;
+    OnPopup(open, [&](QMenu* menu) {
+        const QList<QAction*> rows = menu->actions();
+        if (index < 0 || index >= rows.size())
+            return;
+        menu->setActiveAction(rows[index]);
+        chosen = true;
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    return chosen;
+}
+
+}  // namespace popupmenus
