@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QtGlobal>
 #include <cstdlib>
 #include <exception>
 
@@ -15,6 +16,15 @@ int main(int argc, char** argv)
     const QString commandLine = Associator::CommandLineText(argc, argv);
     // An exception that escapes everything still ends the helper with 0.
     std::set_terminate([] { std::_Exit(0); });
+    // So does a fatal failure inside Qt (no usable display for the box, for
+    // one), which would otherwise abort the process.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtFatalMsg)
+            std::_Exit(0);
+        if (previous)
+            previous(type, context, message);
+    });
     try {
         // A switch means "quit at once": no window, and no display needed.
         if (Associator::App::FindsSwitch(commandLine))

@@ -56,11 +56,12 @@ public:
                                      : QStringLiteral("BBAction%1").arg(i + 1);
             QPushButton* b = CoreWindowKit::MakeButton(
                 content, name, QRect(left, top, buttonWidths[i], kButtonHeight), QString(), i == 0);
-            const QString answer = QString::number(i + 1);
-            QObject::connect(b, &QPushButton::clicked, this, [this, answer] {
-                UserInput = answer;
-                close();
-            });
+            void (GenericDialogue::*handler)() =
+                buttonWidths.size() == 1 ? &GenericDialogue::BBAction_Action
+                : i == 0                 ? &GenericDialogue::BBAction1_Action
+                : i == 1                 ? &GenericDialogue::BBAction2_Action
+                                         : &GenericDialogue::BBAction3_Action;
+            QObject::connect(b, &QPushButton::clicked, this, [this, handler] { (this->*handler)(); });
             buttons.append(b);
             left += buttonWidths[i] + kButtonGap;
         }
@@ -68,6 +69,12 @@ public:
         // Event_Open: place the window; the menu bar came with the content.
         move(WindowPlacement::Standard(windowWidth, kHeight));
     }
+
+    // The press handlers: the button's number from the left is the answer.
+    void BBAction_Action() { answer(QStringLiteral("1")); }
+    void BBAction1_Action() { answer(QStringLiteral("1")); }
+    void BBAction2_Action() { answer(QStringLiteral("2")); }
+    void BBAction3_Action() { answer(QStringLiteral("3")); }
 
     QString Run(const QString& headline, const QString& message, const QStringList& captions)
     {
@@ -95,6 +102,12 @@ protected:
     }
 
 private:
+    void answer(const QString& number)
+    {
+        UserInput = number;
+        close();
+    }
+
     QLabel* LHeadline = nullptr;
     QLabel* LMessage = nullptr;
     QList<QPushButton*> buttons;

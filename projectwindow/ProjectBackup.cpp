@@ -74,6 +74,68 @@ bool jobFor(WProjectView* window, Job* job)
            && window->ProjectDatabase->IsConnected();
 }
 
+// Copies the committed state of the project file to `to`. The copy is taken
+// byte for byte while a read transaction of a connection of its own holds
+// the file's shared lock, so no writer can commit into the middle of it and
+// a write that is still open elsewhere is not in it; the lock lasts only as
+// long as the file copy. A project kept in write-ahead-log mode, whose
+// committed state is not all in the file, is exported instead. The copy is
+// then proven to open with the key.
+bool copySnapshot(const Job& job, const QString& to, QString* why)
+{
+    Database database;
+    database.DatabaseFile = job.filePath;
+    database.EncryptionKey = job.key;
+    auto engineError = [&database](const QString& what) {
+        return QStringLiteral("%1 (%2: %3)").arg(what).arg(database.ErrorCode()).arg(database.ErrorMessage());
+    };
+    if (!database.Connect()) {
+        *why = engineError(QStringLiteral("cannot open the project file"));
+        database.Close();
+        return false;
+    }
+    QString mode;
+    if (auto rs = database.SQLSelect(QStringLiteral("PRAGMA journal_mode"))) {
+        if (!rs->EOF_())
+            mode = rs->IdxField(1).StringValue();
+        rs->Close();
+    }
+    bool copied = false;
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+        copied = database.BackupTo(to);
+        if (!copied)
+            *why = engineError(QStringLiteral("cannot copy the project file"));
+    } else {
+        bool locked = database.SQLExecute(QStringLiteral("BEGIN"));
+        if (locked) {
+            auto rs = database.SQLSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            locked = rs != nullptr;
+            if (rs)
+                rs->Close();
+        }
+        if (!locked) {
+            *why = engineError(QStringLiteral("cannot read the project file"));
+        } else {
+            copied = QFile::copy(job.filePath, to);
+            if (!copied)
+                *why = QStringLiteral("cannot copy the project file");
+        }
+        database.Rollback();
+    }
+    database.Close();
+    if (!copied)
+        return false;
+
+    Database copy;
+    copy.DatabaseFile = to;
+    copy.EncryptionKey = job.key;
+    const bool opens = copy.Connect();
+    if (!opens)
+        *why = QStringLiteral("the copy does not open (%1: %2)").arg(copy.ErrorCode()).arg(copy.ErrorMessage());
+    copy.Close();
+    return opens;
+}
+
 class BackupState : public QObject {
 public:
     explicit BackupState(QObject* parent) : QObject(parent)
@@ -159,26 +221,16 @@ Result Run(const Job& job)
         return unchanged;
     }
 
+    QString why;
     QString temporary;
     do {
         temporary = backup1 + QStringLiteral(".%1.part")
                                   .arg(QRandomGenerator::global()->generate(), 0, 16);
     } while (QFileInfo::exists(temporary));
 
-    Database database;
-    database.DatabaseFile = job.filePath;
-    database.EncryptionKey = job.key;
-    if (!database.Connect()) {
-        const QString why = QStringLiteral("%1: %2").arg(database.ErrorCode()).arg(database.ErrorMessage());
-        database.Close();
-        return failed(QStringLiteral("cannot open the project file (%1)").arg(why));
-    }
-    const bool copied = database.BackupTo(temporary);
-    const QString why = QStringLiteral("%1: %2").arg(database.ErrorCode()).arg(database.ErrorMessage());
-    database.Close();
-    if (!copied) {
+    if (!copySnapshot(job, temporary, &why)) {
         QFile::remove(temporary);
-        return failed(QStringLiteral("cannot copy the project file (%1)").arg(why));
+        return failed(why);
     }
 
     {

@@ -151,6 +151,21 @@ TEST(AssociatorProcess, SwitchNeedsNoDisplay)
     EXPECT_EQ(p.exitCode(), 0);
 }
 
+// Without a switch the helper needs a display for its box; when there is
+// none, it still ends with status 0 instead of aborting.
+TEST(AssociatorProcess, NoUsableDisplayStillExitsZero)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    env.remove(QStringLiteral("IDEABOOK_ASSOCIATOR_TEST_DISMISS"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(builtHelper(), {QStringLiteral("report.qov")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+}
+
 TEST(AssociatorProcess, ProgramPathHoldingTheSwitchCounts)
 {
     Sandbox box(QStringLiteral("helper-DeleteAssociations"));

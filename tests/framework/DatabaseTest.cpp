@@ -430,6 +430,38 @@ TEST_F(DatabaseTest, RecordSetOutlivingItsDatabaseDoesNotCrash)
     EXPECT_FALSE(rs->Update());
 }
 
+TEST_F(DatabaseTest, CloseDiscardsWhatWasNotCommittedAndLaterStatementsFail)
+{
+    Database db;
+    makeFile(db);
+    ASSERT_TRUE(db.SQLExecute(QStringLiteral("INSERT INTO T (IDTag) VALUES ('kept')")));
+    db.Commit();
+    ASSERT_TRUE(db.SQLExecute(QStringLiteral("INSERT INTO T (IDTag) VALUES ('dropped')")));
+    auto rs = db.SQLSelect(QStringLiteral("SELECT IDTag FROM T"));
+    ASSERT_TRUE(rs);
+    db.Close();
+    EXPECT_FALSE(db.IsConnected());
+    EXPECT_FALSE(db.InTransaction());
+    db.Close();     // twice is harmless
+
+    // The file holds what was committed, and is not locked any more.
+    EXPECT_EQ(DbReader::Column(path, kKey, QStringLiteral("SELECT IDTag FROM T")), QStringList{QStringLiteral("kept")});
+
+    // Statements on a closed database fail and say so; nothing crashes.
+    EXPECT_FALSE(db.SQLExecute(QStringLiteral("INSERT INTO T (IDTag) VALUES ('late')")));
+    EXPECT_TRUE(db.Error());
+    EXPECT_EQ(db.SQLSelect(QStringLiteral("SELECT * FROM T")), nullptr);
+    ASSERT_TRUE(rs->Edit());
+    rs->SetField(QStringLiteral("IDTag"), QStringLiteral("edited"));
+    EXPECT_FALSE(rs->Update());
+    EXPECT_FALSE(db.Encrypt(kOtherKey));
+    db.Rollback();
+
+    // Connecting again gives the same file with the same key.
+    ASSERT_TRUE(db.Connect()) << db.ErrorMessage().toStdString();
+    EXPECT_EQ(DbReader::Value(db, QStringLiteral("SELECT count(*) FROM T")).toLongLong(), 1);
+}
+
 TEST_F(DatabaseTest, EncryptReKeysAndKeepsTheData)
 {
     Database db;

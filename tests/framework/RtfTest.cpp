@@ -479,7 +479,7 @@ TEST(RtfRoundTrip, WhatTheFormCannotCarryIsLeftOutConsistently)
 
     // A line end reaches a font name through \uN in foreign RTF.
     QTextDocument read;
-    ASSERT_TRUE(Rtf::Read(QStringLiteral("{\\rtf1{\\fonttbl{\\f0 Two\\u10 Lines\\u9 ;}}\\f0 x}"), read));
+    ASSERT_TRUE(Rtf::Read(QStringLiteral("{\\rtf1\\uc0{\\fonttbl{\\f0 Two\\u10 Lines\\u9 ;}}\\f0 x}"), read));
     const QString once = Rtf::Write(read);
     EXPECT_TRUE(once.contains(QStringLiteral("{\\f0\\fnil TwoLines;}"))) << once.toStdString();
     QTextDocument again;

@@ -194,7 +194,7 @@ TEST_F(BackupTest, BackupsTakenWhileAnotherConnectionWritesAreNeverTorn)
     job.temporaryFolder = AppPaths::TemporaryFolder();
     int copies = 0;
     QStringList checked;
-    for (int run = 0; run < 8; ++run) {
+    for (int run = 0; run < 15; ++run) {
         const ProjectBackup::Result r = ProjectBackup::Run(job);
         ASSERT_NE(r.outcome, ProjectBackup::Outcome::Failed) << r.message.toStdString();
         if (r.outcome != ProjectBackup::Outcome::Copied)
@@ -216,7 +216,6 @@ TEST_F(BackupTest, BackupsTakenWhileAnotherConnectionWritesAreNeverTorn)
                 << "generation " << g;
             EXPECT_EQ(DbReader::Value(*copy, QStringLiteral("SELECT count(*) FROM Data")).toInt(), 3);
         }
-        QTest::qWait(30);
     }
     stop = true;
     writer.join();

@@ -311,3 +311,34 @@ TEST_F(ProjectWindowTest, QuickSearchControls)
     EXPECT_TRUE(v->ProjectSearch->Value(QStringLiteral("QuickSearch")).toBool());
     EXPECT_EQ(v->BBSearch->text(), QStringLiteral("Search..."));
 }
+
+TEST_F(ProjectWindowTest, DroppingRowsStoresTheNewOrderAtOnce)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    ClickRow(list, 2);
+    ASSERT_EQ(Text(v, "CurrentRecordIDTag"), Tag(2));
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("q"));
+    QTextCursor c = v->TARecordContents->textCursor();
+    c.setPosition(2);
+    v->TARecordContents->setTextCursor(c);
+    const int caret = v->TARecordContents->textCursor().position();
+    // The loaded, modified record is dragged to the top.
+    const QRect top = list->visualItemRect(list->topLevelItem(0));
+    ASSERT_TRUE(list->DropSelectedRows(QPoint(top.center().x(), top.top() + 1)));
+    EXPECT_EQ(list->RowTag(0).toString(), Tag(2));
+    EXPECT_EQ(list->Cell(0, 0), QStringLiteral("      Third"));
+    const QString stored = StoredIndex(path);
+    EXPECT_TRUE(stored.startsWith(Tag(2) + QStringLiteral("\tFALSE\t2\t22|62|255\tThird\t\t") + Tag(0)));
+    // It stays loaded where it now stands; the switch rule saved its edits.
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(2));
+    EXPECT_EQ(v->ProjectData->Lookup(QStringLiteral("CurrentRecordIndexPosition"), -1).toInt(), 0);
+    EXPECT_TRUE(v->TARecordContents->toPlainText().contains(QStringLiteral("q")));
+    // Not loaded again: the editor keeps the caret where the typing left it.
+    EXPECT_EQ(v->TARecordContents->textCursor().position(), caret);
+    EXPECT_TRUE(StoredPlainText(path, Tag(2)).contains(QStringLiteral("q")));
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_FALSE(v->BBNavigateRecordsUp->isEnabled());
+    EXPECT_TRUE(v->BBNavigateRecordsDown->isEnabled());
+}

@@ -229,3 +229,25 @@ TEST_F(RecordLoadTest, AFailedSaveStopsTheSwitch)
               QStringLiteral("keep me"));
     EXPECT_EQ(PD(view, "CurrentRecordIDTag").toString(), Tag(2));
 }
+
+TEST_F(RecordLoadTest, AnIDTagOfAnotherShapeLoadsItsTextButTouchesNoFile)
+{
+    QList<SeedRecord> records = Numbered(1);
+    records[0].tag = QStringLiteral("../../x' OR '1'='1");
+    records[0].text = QStringLiteral("odd one");
+    records[0].binary = Pack({{QStringLiteral("a.txt"), QByteArray("a")}});
+    const QString path = NewProject();
+    Seed(path, records);
+    WProjectView* view = Bind(path);
+    const QStringList workspace = QDir(AppPaths::WorkspaceFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    ShownMessages shown;
+    ASSERT_TRUE(Load(view, 0));
+    EXPECT_EQ(view->TARecordContents->toPlainText().trimmed(), QStringLiteral("odd one"));
+    EXPECT_EQ(view->LBAttachments->ListCount(), 0);
+    EXPECT_FALSE(ProjectTasks::AttachmentsEditable(view));
+    EXPECT_FALSE(shown.messages.isEmpty());
+    EXPECT_EQ(QDir(AppPaths::WorkspaceFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), workspace);
+    EXPECT_FALSE(QFileInfo::exists(folder->File(QStringLiteral("a.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(folder->File(QStringLiteral("../a.txt"))));
+}

@@ -29,9 +29,17 @@ protected:
     QList<SeedRecord> Letters()
     {
         QList<SeedRecord> r(3);
-        r[0] = {Tag(9), QStringLiteral("b"), 3, true, QStringLiteral("1|2|3")};
-        r[1] = {Tag(7), QStringLiteral("a"), 0, false, QStringLiteral("4|5|6")};
-        r[2] = {Tag(8), QStringLiteral("C"), 1, true, QStringLiteral("7|8|9")};
+        const auto set = [&r](int i, const QString& tag, const QString& headline, int level, bool done,
+                              const QString& colour) {
+            r[i].tag = tag;
+            r[i].headline = headline;
+            r[i].level = level;
+            r[i].done = done;
+            r[i].colour = colour;
+        };
+        set(0, Tag(9), QStringLiteral("b"), 3, true, QStringLiteral("1|2|3"));
+        set(1, Tag(7), QStringLiteral("a"), 0, false, QStringLiteral("4|5|6"));
+        set(2, Tag(8), QStringLiteral("C"), 1, true, QStringLiteral("7|8|9"));
         return r;
     }
     QString E(const SeedRecord& r) { return Entry(r.tag, r.headline, r.level, r.done, r.colour); }
