@@ -98,6 +98,12 @@ bool SingleInstance::Listen(std::function<void(const QString&)> onDocument)
                 quint32 magic = 0;
                 quint32 count = 0;
                 in >> magic >> count;
+                // The header may come in pieces like the rest: judge it only
+                // once it is all there.
+                if (in.status() != QDataStream::Ok) {
+                    in.rollbackTransaction();
+                    return;
+                }
                 if (magic != kMagic || count > kMaxPaths) {
                     in.abortTransaction();
                     socket->abort();

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
 
@@ -43,6 +44,20 @@ public:
         QPersistentModelIndex opened = m_opened;
         m_opened = QPersistentModelIndex();
         return opened;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (m_list->m_verticalGrid && index.column() < m_list->columnCount() - 1) {
+            painter->save();
+            QPen pen(QColor(160, 160, 160), 1, Qt::DotLine);
+            painter->setPen(pen);
+            const int x = option.rect.right();
+            painter->drawLine(x, option.rect.top(), x, option.rect.bottom());
+            painter->restore();
+        }
     }
 
 protected:
@@ -256,6 +271,33 @@ void ListBox::SetSelected(int row, bool selected)
 void ListBox::SetMultipleSelection(bool multiple)
 {
     setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void ListBox::SetSelectionRequired(bool required) { m_selectionRequired = required; }
+
+void ListBox::SetVerticalGridLines(bool shown)
+{
+    m_verticalGrid = shown;
+    viewport()->update();
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
+                                                              const QEvent* event) const
+{
+    QItemSelectionModel::SelectionFlags flags = QTreeWidget::selectionCommand(index, event);
+    if (!m_selectionRequired || !event || SelCount() == 0)
+        return flags;
+    // Only what the user does (an event) is held back here.
+    if (!index.isValid()) {
+        if (flags & (QItemSelectionModel::Clear | QItemSelectionModel::Deselect))
+            return QItemSelectionModel::NoUpdate;
+        return flags;
+    }
+    const bool takesItAway = (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        && !(flags & QItemSelectionModel::Select);
+    if (takesItAway && SelCount() == 1 && Selected(index.row()))
+        return QItemSelectionModel::NoUpdate;
+    return flags;
 }
 
 QList<QTreeWidgetItem*> ListBox::selectedInOrder() const

@@ -38,6 +38,12 @@ public:
     bool Selected(int row) const;
     void SetSelected(int row, bool selected);
     void SetMultipleSelection(bool multiple);
+    // The user cannot take the selection from the last selected row (a
+    // click beside the rows or a Ctrl-click on it keeps it); the program
+    // still can, through SetListIndex(-1) or SetSelected.
+    void SetSelectionRequired(bool required);
+    // Thin dotted vertical lines between the columns.
+    void SetVerticalGridLines(bool shown);
 
     void AddRow(const QString& text);                 // first cell; sets LastIndex
     void AddRow(const QStringList& cells);
@@ -96,6 +102,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
@@ -117,6 +125,8 @@ private:
     int m_holdChange = 0;
     bool m_forceEdit = false;
     bool m_dragReorder = false;
+    bool m_selectionRequired = false;
+    bool m_verticalGrid = false;
     QPersistentModelIndex m_editIndex;
     QList<ColumnType> m_types;
     QString m_widthSpec;

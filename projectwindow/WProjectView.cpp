@@ -169,6 +169,11 @@ void WProjectView::createControls()
     LInformation->setTextFormat(Qt::PlainText);
     LInformation->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setPixelSize(LInformation, 11);
+    {
+        QPalette p = LInformation->palette();
+        p.setColor(QPalette::WindowText, QColor(96, 96, 96));
+        LInformation->setPalette(p);
+    }
     place(LInformation, 20, 551, 810, 20, "LRB");
 
     // 5, 6: add and delete.
@@ -181,6 +186,12 @@ void WProjectView::createControls()
     // 7, 8, 9: the quick search row.
     TFSearch = new QLineEdit(c);
     TFSearch->setObjectName(QStringLiteral("TFSearch"));
+    {
+        QPalette p = TFSearch->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        p.setColor(QPalette::Text, Qt::black);
+        TFSearch->setPalette(p);
+    }
     place(TFSearch, 301, 523, 388, 22, "LRB");
     button(BBSearchClear, c, "BBSearchClear", QStringLiteral("X"), 0);
     place(BBSearchClear, 800, 523, 30, 22, "RB");
@@ -317,6 +328,7 @@ void WProjectView::createControls()
         list->SetColumnCount(1);
         list->SetHeadingsVisible(false);
         list->SetMultipleSelection(false);
+        list->SetSelectionRequired(false);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setPixelSize(list, 11);

@@ -319,6 +319,14 @@ void WProjectView::BBUpdateRecord_Action()
 
 void WProjectView::TimerSaveRecord_Action()
 {
+    // The record may have been unloaded while the save waited (the switch
+    // to no selection saved it already): there is nothing left to save and
+    // nothing to report, only the buttons to put back.
+    if (!ProjectData
+        || ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString().isEmpty()) {
+        UpdateGUI();
+        return;
+    }
     ProjectTasks::SaveCurrentRecord(this, QString());
 }
 

@@ -130,6 +130,7 @@ void WProjectView::LBRecordIndex_Open()
     list->header()->setSectionsMovable(false);
     list->header()->setSectionResizeMode(QHeaderView::Fixed);
     list->SetColumnType(1, ListBox::TypeCheckbox);
+    list->SetVerticalGridLines(true);
 }
 
 void WProjectView::LBRecordIndex_Change()

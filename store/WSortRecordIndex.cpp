@@ -95,17 +95,17 @@ WSortRecordIndex* WSortRecordIndex::Instance() { return sharedInstance().data();
 Dictionary WSortRecordIndex::ShowMe(WProjectView* view)
 {
     // Each showing builds a new sheet, so nothing carries over from the last.
-    if (sharedInstance())
-        delete sharedInstance().data();
-    auto* sheet = new WSortRecordIndex(view);
+    // A sheet still open over another project window is that window's
+    // question: it stays, and its caller gets its own answer. Watched from
+    // the start: the sheet goes with its window should that go while it waits.
+    QPointer<WSortRecordIndex> sheet = new WSortRecordIndex(view);
     sharedInstance() = sheet;
     sheet->UserSettings = Dictionary();
     Dialogs::ExecModal(sheet);
     Dictionary result;
-    QPointer<WSortRecordIndex> guard(sheet);
-    if (guard) {
-        result = guard->UserSettings;
-        delete guard.data();
+    if (sheet) {
+        result = sheet->UserSettings;
+        delete sheet.data();
     }
     // Closed without a button: treated as a cancel.
     if (!result.HasKey(QStringLiteral("SuccessFlag")))

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QDataStream>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTimer>
 #include <atomic>
@@ -142,4 +144,40 @@ TEST_F(SingleInstanceTest, AHandOverWithoutPathsOnlyCallsTheFirstToTheFront)
         EXPECT_TRUE(ok);
     }
     EXPECT_EQ(events, (QStringList{QStringLiteral("front"), QStringLiteral("C.qov"), QStringLiteral("front")}));
+}
+
+TEST_F(SingleInstanceTest, AHandOverThatArrivesInPiecesIsStillDelivered)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.Acquire());
+    QStringList received;
+    ASSERT_TRUE(first.Listen([&](const QString& path) { received.append(path); }));
+
+    // The message as a second start sends it, cut inside its header.
+    const QString path = folder->File(QStringLiteral("Split.qov"));
+    QByteArray message;
+    {
+        QDataStream out(&message, QIODevice::WriteOnly);
+        out << quint32(0x49424f31) << quint32(1) << path;
+    }
+    QLocalSocket client;
+    client.connectToServer(SingleInstance::ServerName());
+    ASSERT_TRUE(client.waitForConnected(5000));
+    auto pump = [](int ms) {
+        QDeadlineTimer until(ms);
+        while (!until.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    client.write(message.left(2));
+    ASSERT_TRUE(client.waitForBytesWritten(2000));
+    pump(300);   // the first instance reads the two bytes on their own
+    ASSERT_EQ(client.state(), QLocalSocket::ConnectedState) << "the first piece was refused";
+    client.write(message.mid(2));
+    ASSERT_TRUE(client.waitForBytesWritten(2000));
+    QDeadlineTimer deadline(5000);
+    while (client.bytesAvailable() < 3 && !deadline.hasExpired() &&
+           client.state() == QLocalSocket::ConnectedState)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(client.readAll().startsWith("OK"));
+    EXPECT_EQ(received, QStringList{path});
 }

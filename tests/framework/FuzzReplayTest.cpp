@@ -13,6 +13,10 @@
 
 #include <random>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 QList<QByteArray> Corpus(const QString& kind)
@@ -160,4 +164,38 @@ TEST(FuzzReplay, ContainerReaderCorpusAndGeneratedInputs)
             ADD_FAILURE() << "input " << i << ": " << problem.toStdString() << "\n" << input.toHex().toStdString();
         }
     }
+}
+
+// Without the sanitizers a leak shows as heap that stays in use: after two
+// passes that fill the caches of Qt and of the readers, further passes over
+// the same inputs must leave the heap where it was (a few bytes lost per
+// input would add up to far more than the slack).
+TEST(FuzzReplay, ReplayingTheCorpusAgainKeepsNoMemory)
+{
+#if defined(__GLIBC__)
+    const QList<QByteArray> rtf = Corpus(QStringLiteral("rtf"));
+    const QList<QByteArray> containers = Corpus(QStringLiteral("container"));
+    ASSERT_FALSE(rtf.isEmpty());
+    ASSERT_FALSE(containers.isEmpty());
+    QTemporaryDir sandbox;
+    ASSERT_TRUE(sandbox.isValid());
+    auto pass = [&] {
+        for (int round = 0; round < 10; ++round) {
+            for (const QByteArray& b : rtf)
+                FuzzChecks::CheckRtfReader(reinterpret_cast<const std::uint8_t*>(b.constData()), std::size_t(b.size()));
+            for (const QByteArray& b : containers)
+                FuzzChecks::CheckContainerReader(reinterpret_cast<const std::uint8_t*>(b.constData()),
+                                                 std::size_t(b.size()), sandbox.path());
+        }
+    };
+    pass();
+    pass();
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 10; ++i)
+        pass();
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 64 * 1024) << "heap in use grew from " << before << " to " << after << " bytes";
+#else
+    GTEST_SKIP() << "needs glibc's heap statistics";
+#endif
 }

@@ -276,3 +276,31 @@ TEST_F(ListBoxTest, PaintHooksColourEachCell)
     const QRect plain = list->visualRect(list->model()->index(2, 0));
     EXPECT_NE(image.pixelColor(plain.right() - 2, plain.center().y()), QColor(1, 2, 3));
 }
+
+TEST_F(ListBoxTest, ARequiredSelectionStaysWithTheUserButNotWithTheProgram)
+{
+    ListBox pane;
+    pane.resize(200, 200);
+    pane.SetMultipleSelection(false);
+    pane.SetSelectionRequired(true);
+    pane.AddRow(QStringLiteral("one"));
+    pane.AddRow(QStringLiteral("two"));
+    pane.show();
+    QApplication::processEvents();
+    auto centre = [&pane](int row) { return pane.visualRect(pane.model()->index(row, 0)).center(); };
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::NoModifier, centre(1));
+    EXPECT_EQ(pane.ListIndex(), 1);
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::ControlModifier, centre(1));
+    EXPECT_EQ(pane.ListIndex(), 1);
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, pane.viewport()->height() - 3));
+    EXPECT_EQ(pane.ListIndex(), 1);
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, Qt::NoModifier, centre(0));
+    EXPECT_EQ(pane.ListIndex(), 0);
+    EXPECT_EQ(pane.SelCount(), 1);
+    pane.SetListIndex(-1);
+    EXPECT_EQ(pane.ListIndex(), -1);
+    // Without the rule the user may clear it.
+    list->SetListIndex(1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(1, 0));
+    EXPECT_EQ(list->ListIndex(), -1);
+}

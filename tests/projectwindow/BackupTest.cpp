@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -175,7 +176,7 @@ TEST_F(BackupTest, BackupsTakenWhileAnotherConnectionWritesAreNeverTorn)
         auto db = DbReader::Open(path, Key());
         if (!db)
             return;
-        const QString pad(2000, QLatin1Char('x'));
+        const QString pad(4000, QLatin1Char('x'));
         for (int n = 0; !stop.load(); ++n) {
             db->SQLExecute(QStringLiteral("INSERT INTO Pairs VALUES (?, 1, ?)"), {n, pad});
             db->SQLExecute(QStringLiteral("INSERT INTO Pairs VALUES (?, 2, ?)"), {n, pad});
@@ -185,6 +186,17 @@ TEST_F(BackupTest, BackupsTakenWhileAnotherConnectionWritesAreNeverTorn)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
+    // Stops the writer on every way out of the test.
+    struct Joiner {
+        std::atomic<bool>& stop;
+        std::thread& thread;
+        ~Joiner()
+        {
+            stop = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    } joiner{stop, writer};
 
     ProjectBackup::Job job;
     job.filePath = path;
@@ -192,34 +204,34 @@ TEST_F(BackupTest, BackupsTakenWhileAnotherConnectionWritesAreNeverTorn)
     job.extension = QStringLiteral("777");
     job.key = Key();
     job.temporaryFolder = AppPaths::TemporaryFolder();
+    // Every copy is checked as the new backup1; each generation was one once.
+    auto check = [&](const QString& file) {
+        auto copy = DbReader::Open(file, Key());
+        ASSERT_TRUE(copy) << file.toStdString();
+        EXPECT_EQ(DbReader::Value(*copy, QStringLiteral("PRAGMA integrity_check")).toString(),
+                  QStringLiteral("ok"));
+        EXPECT_EQ(DbReader::Value(*copy,
+                                  QStringLiteral("SELECT count(*) FROM (SELECT n FROM Pairs GROUP BY n "
+                                                 "HAVING count(*) <> 2)"))
+                      .toInt(),
+                  0)
+            << file.toStdString();
+        EXPECT_EQ(DbReader::Value(*copy, QStringLiteral("SELECT count(*) FROM Data")).toInt(), 3);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return committed.load() > 0; }, 15000));
     int copies = 0;
-    QStringList checked;
-    for (int run = 0; run < 15; ++run) {
+    QElapsedTimer clock;
+    clock.start();
+    while (copies < 10 && clock.elapsed() < 12000) {
         const ProjectBackup::Result r = ProjectBackup::Run(job);
         ASSERT_NE(r.outcome, ProjectBackup::Outcome::Failed) << r.message.toStdString();
         if (r.outcome != ProjectBackup::Outcome::Copied)
             continue;
         ++copies;
-        for (int g = 1; g <= 3; ++g) {
-            const QString file = ProjectBackup::BackupFilePath(job.temporaryFolder, job.fileName, job.extension, g);
-            if (!QFileInfo::exists(file))
-                continue;
-            auto copy = DbReader::Open(file, Key());
-            ASSERT_TRUE(copy) << "generation " << g;
-            EXPECT_EQ(DbReader::Value(*copy, QStringLiteral("PRAGMA integrity_check")).toString(),
-                      QStringLiteral("ok"));
-            EXPECT_EQ(DbReader::Value(*copy,
-                                      QStringLiteral("SELECT count(*) FROM (SELECT n FROM Pairs GROUP BY n "
-                                                     "HAVING count(*) <> 2)"))
-                          .toInt(),
-                      0)
-                << "generation " << g;
-            EXPECT_EQ(DbReader::Value(*copy, QStringLiteral("SELECT count(*) FROM Data")).toInt(), 3);
-        }
+        check(ProjectBackup::BackupFilePath(job.temporaryFolder, job.fileName, job.extension, 1));
     }
     stop = true;
     writer.join();
-    EXPECT_GT(committed.load(), 0);
     EXPECT_GE(copies, 3);
     EXPECT_TRUE(QFileInfo::exists(ProjectBackup::BackupFilePath(job.temporaryFolder, job.fileName, job.extension, 3)));
     for (const QString& f : TemporaryFiles())

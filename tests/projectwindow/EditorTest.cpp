@@ -371,3 +371,24 @@ TEST_F(EditorTest, ReloadAsksAndDropsTheEditsOnlyWhenTheUserProceeds)
     EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
     EXPECT_FALSE(v->BBResetRecord->isEnabled());
 }
+
+TEST_F(EditorTest, ASaveStillPendingWhenTheRecordIsUnloadedEndsQuietly)
+{
+    const QString path = MakeProject(Records(QStringLiteral("one")));
+    WProjectView* v = Open(path);
+    ClickRow(v->LBRecordIndex, 0);
+    Select(v->TARecordContents, 0, 0);
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("x"));
+    Click(v->BBUpdateRecord);
+    // Deselected before the deferred save runs: the switch saves and unloads.
+    ClickRow(v->LBRecordIndex, 0, Qt::ControlModifier);
+    ASSERT_EQ(Text(v, "CurrentRecordIDTag"), QString());
+    ASSERT_TRUE(WaitSaved(v));
+    QTest::qWait(150);
+    EXPECT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("xone"));
+    EXPECT_EQ(DbReader::Value(path, Key(), QStringLiteral("SELECT count(*) FROM Data")).toInt(), 2);
+    EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
+    EXPECT_EQ(v->BBUpdateRecord->text(), QStringLiteral("Save"));
+    // The record was saved by the switch; nothing is left to report.
+    EXPECT_FALSE(LogContains(QStringLiteral("ProjectTasks.SaveCurrentRecord"), QStringLiteral("Error")));
+}

@@ -138,6 +138,8 @@ TEST_F(ProjectWindowTest, InPlaceHeadlineEditStoresIndexAtOnce)
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text(), QStringLiteral("Third"));   // without the indent prefix
     EXPECT_TRUE(Flag(v, "RecordEditFlag"));
+    // While the headline is edited, the index offers no context menu.
+    EXPECT_TRUE(PopupRows([&] { ContextMenuOn(list->viewport(), r.center()); }).isEmpty());
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Renamed"));
     // Delete and Backspace belong to the headline while it is edited.
@@ -159,6 +161,17 @@ TEST_F(ProjectWindowTest, InPlaceHeadlineEditStoresIndexAtOnce)
     QApplication::processEvents();
     EXPECT_EQ(list->Cell(2, 0), QStringLiteral("      Rename"));
     EXPECT_TRUE(StoredIndex(path).contains(QStringLiteral("\tRename\t\t")));
+
+    // Escape gives the row its prefix back, unchanged.
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
+    editor = OpenCellEditor(list);
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor, QStringLiteral("zz"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(list->Cell(2, 0), QStringLiteral("      Rename"));
+    EXPECT_FALSE(Flag(v, "RecordEditFlag"));
+    EXPECT_TRUE(StoredIndex(path).contains(QStringLiteral("	Rename		")));
 
     // A double click beside the rows edits nothing.
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -299,6 +312,9 @@ TEST_F(ProjectWindowTest, QuickSearchControls)
     EXPECT_FALSE(v->BBSearch->isEnabled());
     QTest::keyClick(v->TFSearch, Qt::Key_Return);   // empty: nothing starts
     EXPECT_FALSE(v->BBSearch->isEnabled());
+    EXPECT_FALSE(v->ProjectSearch->HasKey(QStringLiteral("QuickSearch")));
+    QTest::keyClick(v->TFSearch, Qt::Key_Left);     // changes nothing
+    EXPECT_FALSE(v->BBSearch->isEnabled());
     EXPECT_EQ(v->BBSearch->text(), QStringLiteral("Search..."));
     QTest::keyClicks(v->TFSearch, QStringLiteral("a"));
     EXPECT_TRUE(v->BBSearch->isEnabled());
@@ -341,4 +357,31 @@ TEST_F(ProjectWindowTest, DroppingRowsStoresTheNewOrderAtOnce)
     EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
     EXPECT_FALSE(v->BBNavigateRecordsUp->isEnabled());
     EXPECT_TRUE(v->BBNavigateRecordsDown->isEnabled());
+}
+
+TEST_F(ProjectWindowTest, ChoosingTheLoadedRowAgainLoadsNothingButSavesEdits)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    ClickRow(list, 1);
+    QTextCursor c = v->TARecordContents->textCursor();
+    c.setPosition(1);
+    v->TARecordContents->setTextCursor(c);
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("W"));
+    ASSERT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    // A second row joins the selection: the loaded record stays first, so
+    // it is saved without a question and not loaded again.
+    ClickRow(list, 2, Qt::ControlModifier);
+    EXPECT_EQ(list->SelCount(), 2);
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(StoredPlainText(path, Tag(1)), QStringLiteral("tWwo"));
+    EXPECT_EQ(v->TARecordContents->textCursor().position(), 2);
+    EXPECT_FALSE(v->BBRecordClone->isEnabled());
+    // Back to the loaded row alone: nothing is saved or loaded.
+    ClickRow(list, 1);
+    EXPECT_EQ(list->SelCount(), 1);
+    EXPECT_EQ(v->TARecordContents->textCursor().position(), 2);
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
+    EXPECT_TRUE(v->BBRecordClone->isEnabled());
 }

@@ -169,6 +169,26 @@ TEST_F(ProjectWindowTest, CaptionsFontsAndInitialStates)
     EXPECT_EQ(v->BBRecordsAdd->font().pixelSize(), 10);
     EXPECT_EQ(v->LInformation->font().pixelSize(), 11);
     EXPECT_EQ(v->LBAttachments->font().pixelSize(), 11);
+    // The arrow buttons show their pictures and no caption.
+    for (QPushButton* arrow : {v->BBNavigateRecordsUp, v->BBNavigateRecordsDown, v->BBNavigateRecordsLeft,
+                               v->BBNavigateRecordsRight})
+        EXPECT_FALSE(arrow->icon().isNull()) << arrow->objectName().toStdString();
+    // Label colours and alignment.
+    EXPECT_EQ(v->LInformation->palette().color(QPalette::WindowText), QColor(96, 96, 96));
+    EXPECT_TRUE(v->LInformation->alignment() & Qt::AlignLeft);
+    EXPECT_EQ(v->LTotalRecords->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_TRUE(v->LTotalRecords->alignment() & Qt::AlignRight);
+    EXPECT_EQ(v->Line1->palette().color(QPalette::Window), QColor(160, 160, 160));
+    // The index list: two columns 85 % / 15 %, the second a check box,
+    // no heading, several rows selectable.
+    EXPECT_EQ(v->LBRecordIndex->columnCount(), 2);
+    EXPECT_TRUE(v->LBRecordIndex->isHeaderHidden());
+    EXPECT_EQ(v->LBRecordIndex->selectionMode(), QAbstractItemView::ExtendedSelection);
+    const int listWidth = v->LBRecordIndex->viewport()->width();
+    EXPECT_EQ(v->LBRecordIndex->columnWidth(0), int(listWidth * 0.85));
+    EXPECT_EQ(v->LBRecordIndex->columnWidth(1), int(listWidth * 0.15));
+    EXPECT_EQ(v->LBAttachments->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(v->LBHyperlinks->selectionMode(), QAbstractItemView::SingleSelection);
     // The pop-ups: 93 sizes from 8 to 100, the system's fonts.
     ASSERT_EQ(v->PMFontSize->count(), 93);
     EXPECT_EQ(v->PMFontSize->itemText(0), QStringLiteral("8"));

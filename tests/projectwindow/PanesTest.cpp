@@ -197,3 +197,16 @@ TEST_F(PanesTest, AMissingWorkingCopyGivesTheBrokenFileMessage)
     EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.DownloadAttachment: Cannot find the selected file to download."),
                             QStringLiteral("Error")));
 }
+
+TEST_F(PanesTest, TheUserCannotDeselectAPaneRow)
+{
+    WProjectView* v = OpenWithLinks();
+    ClickRow(v->LBHyperlinks, 1);
+    ClickRow(v->LBHyperlinks, 1, Qt::ControlModifier);
+    EXPECT_EQ(v->LBHyperlinks->ListIndex(), 1);
+    QTest::mouseClick(v->LBHyperlinks->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      BelowLastRow(v->LBHyperlinks));
+    EXPECT_EQ(v->LBHyperlinks->ListIndex(), 1);
+    EXPECT_TRUE(v->BBHyperlinksDelete->isEnabled());
+    EXPECT_TRUE(v->BBHyperlinkView->isEnabled());
+}

@@ -441,6 +441,7 @@ TEST_F(RecordOpsTest, AFailureInTheMiddleOfADeletionRollsBackAndRebuildsTheList)
     EXPECT_EQ(Tags(list), StoredTags(path));
     EXPECT_EQ(SelectedRowsOf(list), (QList<int>{1, 3, 5}));
     EXPECT_EQ(PD(view, "CurrentRecordIDTag"), Tag(0));
+    EXPECT_TRUE(QFileInfo::exists(Folder(Tag(0))));   // still loaded, still unpacked
     ASSERT_TRUE(ProjectTasks::SaveRecordIndex(view));
     EXPECT_EQ(StoredIndex(path), index);
 }

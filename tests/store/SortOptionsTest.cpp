@@ -100,3 +100,45 @@ TEST_F(SortOptionsTest, ARowChosenByKeyGivesItsSchemeAndEscapeCancels)
     EXPECT_EQ(d.Keys(), QStringList{QStringLiteral("SuccessFlag")});
     EXPECT_FALSE(d.Value(QStringLiteral("SuccessFlag")).toBool());
 }
+
+TEST_F(SortOptionsTest, ASecondProjectWindowGetsItsOwnSheetAndTheFirstStays)
+{
+    // The sheet blocks only its own window: the user may ask to sort a
+    // second project while the first one's question is still open.
+    WProjectView* other = Bind(NewProject(QStringLiteral("other.qov")));
+    Dictionary second;
+    prompts.ExpectDialog(QStringLiteral("WSortRecordIndex"), PromptScript::Do([&](QDialog* d) {
+        const QPointer<QDialog> first(d);
+        second = WSortRecordIndex::ShowMe(other);
+        ASSERT_TRUE(first) << "the first window's sheet was taken away";
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_EQ(first->parentWidget(), view);
+        PromptScript::PressButton(first, QStringLiteral("BBAction2"));
+    }));
+    prompts.ExpectDialog(QStringLiteral("WSortRecordIndex"), PromptScript::Do([&](QDialog* d) {
+        EXPECT_EQ(d->parentWidget(), other);
+        auto* combo = d->findChild<QComboBox*>(QStringLiteral("PMSortScheme"));
+        ASSERT_TRUE(combo);
+        combo->setCurrentIndex(1);
+        PromptScript::PressButton(d, QStringLiteral("BBAction1"));
+    }));
+    const Dictionary first = WSortRecordIndex::ShowMe(view);
+    EXPECT_EQ(first.Keys(), QStringList{QStringLiteral("SuccessFlag")});
+    EXPECT_FALSE(first.Value(QStringLiteral("SuccessFlag")).toBool());
+    EXPECT_TRUE(second.Value(QStringLiteral("SuccessFlag")).toBool());
+    EXPECT_EQ(second.Value(QStringLiteral("SortScheme")).toString(), QStringLiteral("ABCDescending"));
+    EXPECT_EQ(WSortRecordIndex::Instance(), nullptr);
+}
+
+TEST_F(SortOptionsTest, AProjectWindowThatGoesWhileItsSheetWaitsReadsACancel)
+{
+    prompts.ExpectDialog(QStringLiteral("WSortRecordIndex"), PromptScript::Do([this](QDialog*) {
+        // The window and its sheet go together (the fixture forgets it).
+        delete view;
+        view = nullptr;
+    }));
+    WProjectView* const shown = view;
+    const Dictionary d = WSortRecordIndex::ShowMe(shown);
+    EXPECT_EQ(d.Keys(), QStringList{QStringLiteral("SuccessFlag")});
+    EXPECT_FALSE(d.Value(QStringLiteral("SuccessFlag")).toBool());
+}
