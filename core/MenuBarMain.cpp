@@ -169,6 +169,10 @@ bool performEdit(const QString& name, QWidget* window)
     if (auto* combo = qobject_cast<QComboBox*>(focus); combo && combo->lineEdit())
         focus = combo->lineEdit();
     if (auto* e = qobject_cast<QLineEdit*>(focus)) {
+        // QLineEdit's own cut, paste and undo change even a read-only field;
+        // a field the user may not edit only lets its text be copied.
+        const bool changes = n == u"editundo" || n == u"editcut" || n == u"editpaste";
+        if (e->isReadOnly() && changes) return true;
         if (n == u"editundo") e->undo();
         else if (n == u"editcut") e->cut();
         else if (n == u"editcopy") e->copy();
@@ -177,6 +181,9 @@ bool performEdit(const QString& name, QWidget* window)
         return true;
     }
     if (auto* e = qobject_cast<QTextEdit*>(focus)) {
+        // Its own undo would take back even what the program put into a
+        // read-only view; cut and paste it already refuses there.
+        if (e->isReadOnly() && n == u"editundo") return true;
         if (n == u"editundo") e->undo();
         else if (n == u"editcut") e->cut();
         else if (n == u"editcopy") e->copy();
@@ -185,6 +192,9 @@ bool performEdit(const QString& name, QWidget* window)
         return true;
     }
     if (auto* e = qobject_cast<QPlainTextEdit*>(focus)) {
+        // Its own undo would take back even what the program put into a
+        // read-only view; cut and paste it already refuses there.
+        if (e->isReadOnly() && n == u"editundo") return true;
         if (n == u"editundo") e->undo();
         else if (n == u"editcut") e->cut();
         else if (n == u"editcopy") e->copy();

@@ -119,12 +119,21 @@ bool SingleInstance::Listen(std::function<void(const QString&)> onDocument)
                     return;   // wait for the rest
                 socket->write("OK\n");
                 socket->flush();
-                for (const QString& p : paths) {
-                    if (m_onDocument)
-                        m_onDocument(p);
-                }
-                if (m_onHandOver)
-                    m_onHandOver();
+                // Answered later, not inside this socket's own signal: opening
+                // a path may ask a modal question, and the second start, which
+                // has its answer, may go meanwhile and take this socket with
+                // it while its signal is still being delivered.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, paths] {
+                        for (const QString& p : paths) {
+                            if (m_onDocument)
+                                m_onDocument(p);
+                        }
+                        if (m_onHandOver)
+                            m_onHandOver();
+                    },
+                    Qt::QueuedConnection);
             });
         }
     });

@@ -328,7 +328,7 @@ void WProjectView::createControls()
         list->SetColumnCount(1);
         list->SetHeadingsVisible(false);
         list->SetMultipleSelection(false);
-        list->SetSelectionRequired(false);
+        list->SetSelectionRequired(true);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         setPixelSize(list, 11);

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -275,6 +276,49 @@ TEST_F(MenuBarMainTest, EditItemsActOnTheFocusedTextControl)
     EXPECT_FALSE(MenuBarMain::Invoke("EditPaste", w.get()));
     EXPECT_EQ(field->text(), "area text");
     EXPECT_EQ(area->toPlainText(), "area text");
+}
+
+TEST_F(MenuBarMainTest, EditItemsLeaveAReadOnlyFieldAsItIs)
+{
+    auto w = makeWindow();
+    auto* field = new QLineEdit(w.get());
+    w->layout()->addWidget(field);
+    field->setText("shown only");
+    field->setReadOnly(true);
+    w->show();
+    field->setFocus();
+    QApplication::clipboard()->setText("from the clipboard");
+    auto choose = [&](const char* item) {
+        QAction* action = actionOf(w.get(), item);
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+    };
+    for (const char* item : {"EditCut", "EditPaste", "EditUndo"}) {
+        SCOPED_TRACE(item);
+        choose("EditSelectAll");
+        choose(item);
+        EXPECT_EQ(field->text(), "shown only");
+    }
+    EXPECT_EQ(QApplication::clipboard()->text(), "from the clipboard");
+    // Its text can still be selected and copied.
+    choose("EditSelectAll");
+    EXPECT_EQ(field->selectedText(), "shown only");
+    choose("EditCopy");
+    EXPECT_EQ(QApplication::clipboard()->text(), "shown only");
+
+    // A read-only text area keeps what the program put into it.
+    auto* area = new QTextEdit(w.get());
+    w->layout()->addWidget(area);
+    area->setReadOnly(true);
+    area->setPlainText("log");
+    QTextCursor(area->document()).insertText("header\n");
+    area->setFocus();
+    for (const char* item : {"EditUndo", "EditCut", "EditPaste"}) {
+        SCOPED_TRACE(item);
+        choose("EditSelectAll");
+        choose(item);
+        EXPECT_EQ(area->toPlainText(), "header\nlog");
+    }
 }
 
 TEST_F(MenuBarMainTest, ShortcutsOfTheProjectItemsReachTheWindowInFront)

@@ -181,3 +181,61 @@ TEST_F(SingleInstanceTest, AHandOverThatArrivesInPiecesIsStillDelivered)
     EXPECT_TRUE(client.readAll().startsWith("OK"));
     EXPECT_EQ(received, QStringList{path});
 }
+
+TEST_F(SingleInstanceTest, AHandOverAnsweredByAModalQuestionOutlivesTheSecondStart)
+{
+    // The first instance may answer a handed-over path with a modal question
+    // (the project is already open). The second start has its answer by then
+    // and goes; its connection must not be torn down under the hand-over
+    // that is still being answered.
+    // Tells who delivered the call that answers the hand-over.
+    struct Probe : SingleInstance {
+        QObject* Sender() const { return sender(); }
+    } first;
+    ASSERT_TRUE(first.Acquire());
+    std::atomic<bool> done{false};
+    QStringList received;
+    bool insideTheSocketsSignal = false;
+    ASSERT_TRUE(first.Listen([&](const QString& path) {
+        received.append(path);
+        insideTheSocketsSignal = qobject_cast<QLocalSocket*>(first.Sender()) != nullptr;
+        QDeadlineTimer modal(10000);
+        while (!done && !modal.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QDeadlineTimer after(300);
+        while (!after.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }));
+    int handOvers = 0;
+    first.SetOnHandOver([&] { ++handOvers; });
+
+    const QString path = folder->File(QStringLiteral("Open.qov"));
+    bool ok = false;
+    std::thread second([&] {
+        ok = SingleInstance::HandOver({path});
+        done = true;
+    });
+    QDeadlineTimer deadline(15000);
+    while (handOvers == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    second.join();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(received, QStringList{path});
+    EXPECT_EQ(handOvers, 1);
+    EXPECT_FALSE(insideTheSocketsSignal);
+
+    // The first instance still serves the next start.
+    done = false;
+    std::thread third([&] {
+        ok = SingleInstance::HandOver({});
+        done = true;
+    });
+    QDeadlineTimer again(15000);
+    while (handOvers < 2 && !again.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    third.join();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(handOvers, 2);
+}

@@ -6,9 +6,11 @@
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/CoreSeams.h"
+#include "core/IdeabookApplication.h"
 #include "core/MenuBarMain.h"
 #include "core/ShippedSettings.h"
 #include "core/Startup.h"
+#include "core/WLogQuitAppMessage.h"
 #include "core/WMain.h"
 #include "framework/Database.h"
 #include "framework/ListBox.h"
@@ -40,6 +42,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 using ibtest::PromptScript;
@@ -864,6 +867,179 @@ TEST_F(EndToEndTest, ShortcutsAndTheEditMenuWorkFromTheEditor)
     EXPECT_TRUE(Modified(v));
 }
 
+// The index is arranged while the loaded record has unsaved edits: the
+// edits stay with their own record wherever it moves.
+TEST_F(EndToEndTest, ArrangingTheIndexKeepsUnsavedEditsWithTheirRecord)
+{
+    const QString path = ProjectPath(QStringLiteral("Arrange.qov"));
+    WProjectView* v = NewProjectFromMenu(WMain::Existing(), path);
+    ASSERT_TRUE(v);
+    ListBox* index = v->LBRecordIndex;
+    for (int i = 0; i < 4; ++i)
+        Click(v->BBRecordsAdd);
+    const QStringList names = {QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("Charlie"),
+                               QStringLiteral("Delta")};
+    for (int i = 0; i < 4; ++i)
+        RenameRow(index, i, names[i]);
+    for (int i = 0; i < 4; ++i) {
+        ClickRow(index, i);
+        Type(v->TARecordContents, names[i].toLower());
+    }
+    ClickRow(index, 0);
+
+    // Bravo edited, then moved down twice and indented, unsaved all along.
+    ClickRow(index, 1);
+    Type(v->TARecordContents, QStringLiteral(" edited"));
+    ASSERT_TRUE(Modified(v));
+    Click(v->BBNavigateRecordsDown);
+    Click(v->BBNavigateRecordsDown);
+    Click(v->BBNavigateRecordsRight);
+    ASSERT_EQ(Headlines(index), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Charlie"),
+                                             QStringLiteral("Delta"), QStringLiteral("   Bravo")}));
+    // Another record is renamed in place meanwhile.
+    RenameRow(index, 0, QStringLiteral("Alpha one"));
+    // Switching saves the edits into Bravo, not into the row where Bravo was.
+    ClickRow(index, RowOf(index, QStringLiteral("Charlie")));
+    EXPECT_EQ(v->TARecordContents->toPlainText().trimmed().toStdString(), "charlie");
+    ClickRow(index, RowOf(index, QStringLiteral("Bravo")));
+    EXPECT_EQ(v->TARecordContents->toPlainText().trimmed().toStdString(), "bravo edited");
+
+    // Delta deleted while Bravo is edited again: the edits stay Bravo's.
+    Type(v->TARecordContents, QStringLiteral(" twice"));
+    ClickRow(index, RowOf(index, QStringLiteral("Delta")));
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this record ?"),
+                         PromptScript::Press(QStringLiteral("Yes, remove record")));
+    Click(v->BBRecordsDelete);
+    ASSERT_EQ(Headlines(index), (QStringList{QStringLiteral("Alpha one"), QStringLiteral("Charlie"),
+                                             QStringLiteral("   Bravo")}));
+
+    EXPECT_TRUE(v->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    v = OpenProjectFromMenu(WMain::Existing(), path);
+    ASSERT_TRUE(v);
+    index = v->LBRecordIndex;
+    ASSERT_EQ(Headlines(index), (QStringList{QStringLiteral("Alpha one"), QStringLiteral("Charlie"),
+                                             QStringLiteral("   Bravo")}));
+    const QStringList expected = {QStringLiteral("alpha"), QStringLiteral("charlie"),
+                                  QStringLiteral("bravo edited twice")};
+    for (int row = 0; row < 3; ++row) {
+        ClickRow(index, row);
+        EXPECT_EQ(v->TARecordContents->toPlainText().trimmed().toStdString(), expected[row].toStdString())
+            << "row " << row;
+    }
+    EXPECT_EQ(DbReader::Column(path, ShippedSettings::DefaultProjectKey(), QStringLiteral("SELECT IDTag FROM Data")).size(), 3);
+}
+
+// Names and texts beyond plain ASCII, in folders with blanks, and a size
+// chosen for part of the text: all of it as it was after a reopening.
+TEST_F(EndToEndTest, AccentsBlanksAndSizesSurviveTheRoundTrip)
+{
+    const QString place = folder->File(QString::fromUtf8("Données perso"));
+    ASSERT_TRUE(QDir().mkpath(place));
+    const QString path = GeneralTasks::CanonicalProjectPath(place + QString::fromUtf8("/Mes idées 2024.qov"));
+    WProjectView* v = NewProjectFromMenu(WMain::Existing(), path);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->windowTitle().toStdString(), "Mes idées 2024.qov");
+    ListBox* index = v->LBRecordIndex;
+    Click(v->BBRecordsAdd);
+    Click(v->BBRecordsAdd);
+    const QString headline = QString::fromUtf8("Café ☕ & crème");
+    {
+        // The headline editor takes typed text like any line edit.
+        const QRect r = index->visualItemRect(index->topLevelItem(0));
+        QTest::mouseDClick(index->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
+        QLineEdit* editor = OpenCellEditor(index);
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        Type(editor, headline);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(index->Cell(0, 0).toStdString(), headline.toStdString());
+
+    ClickRow(index, 0);
+    const QString body = QString::fromUtf8("Grüße aus Köln — 東京 🙂 \\{braces} ");
+    Type(v->TARecordContents, body);
+    // The last word in 20 points, chosen from the size pop-up.
+    Type(v->TARecordContents, QStringLiteral("big"));
+    QTextCursor c = v->TARecordContents->textCursor();
+    c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 3);
+    v->TARecordContents->setTextCursor(c);
+    const int twenty = v->PMFontSize->findText(QStringLiteral("20"));
+    ASSERT_GE(twenty, 0);
+    v->PMFontSize->setCurrentIndex(twenty);
+    const QString attachment = place + QString::fromUtf8("/résumé final (v2).txt");
+    WriteFile(attachment, QString::fromUtf8("Lebenslauf – ß").toUtf8());
+    Attach(v, attachment);
+    ClickRow(index, 1);   // saves
+
+    EXPECT_TRUE(v->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    v = OpenProjectFromMenu(WMain::Existing(), path);
+    ASSERT_TRUE(v);
+    ASSERT_EQ(v->LBRecordIndex->Cell(0, 0).toStdString(), headline.toStdString());
+    ClickRow(v->LBRecordIndex, 0);
+    const QString shown = v->TARecordContents->toPlainText();
+    EXPECT_EQ(shown.toStdString(), (QStringLiteral(" ") + body + QStringLiteral("big")).toStdString());
+    // The sizes: the default 12 points up to the last word, 20 for it.
+    QTextCursor at(v->TARecordContents->document());
+    at.setPosition(5);
+    EXPECT_EQ(at.charFormat().fontPointSize(), 12);
+    at.setPosition(shown.size() - 1);
+    EXPECT_EQ(at.charFormat().fontPointSize(), 20);
+    ASSERT_EQ(v->LBAttachments->ListCount(), 1);
+    EXPECT_TRUE(v->LBAttachments->Cell(0, 0).endsWith(QString::fromUtf8("résumé final (v2).txt")))
+        << v->LBAttachments->Cell(0, 0).toStdString();
+    const QString saved = folder->File(QStringLiteral("saved"));
+    ASSERT_TRUE(QDir().mkpath(saved));
+    ClickRow(v->LBAttachments, 0);
+    prompts.ExpectDirectory(saved);
+    Click(v->BBAttachmentsDownload);
+    EXPECT_EQ(ReadAll(saved + QString::fromUtf8("/résumé final (v2).txt")), QString::fromUtf8("Lebenslauf – ß").toUtf8());
+}
+
+// A serious error while a project is open: the fatal-error window's one
+// button ends the application without questions and without leftovers.
+TEST_F(EndToEndTest, AfterASeriousErrorTheQuitAsksNothingAndLeavesNoWorkingFiles)
+{
+    const QString path = ProjectPath(QStringLiteral("Crash.qov"));
+    WProjectView* v = NewProjectFromMenu(WMain::Existing(), path);
+    ASSERT_TRUE(v);
+    Click(v->BBRecordsAdd);
+    ClickRow(v->LBRecordIndex, 0);
+    const QString source = folder->File(QStringLiteral("kept.txt"));
+    WriteFile(source, "kept");
+    Attach(v, source);
+    ASSERT_TRUE(SaveWithButton(v));
+    const QString recordFolder = GeneralTasks::RecordFolderPath(v->LBRecordIndex->RowTag(0).toString());
+    ASSERT_TRUE(QFileInfo(recordFolder).isDir());
+    Type(v->TARecordContents, QStringLiteral("never saved"));
+    ASSERT_TRUE(Modified(v));
+
+    IdeabookApplication::HandleEscapedException(std::make_exception_ptr(std::runtime_error("disk on fire")));
+    QApplication::processEvents();
+    EXPECT_TRUE(LogContains(QStringLiteral("App.UnhandledException: disk on fire"), QStringLiteral("Error")));
+    QPointer<WLogQuitAppMessage> fatal = WLogQuitAppMessage::Existing();
+    ASSERT_TRUE(fatal && fatal->isVisible()) << "the fatal-error window did not come up";
+
+    // No prompt is expected from here on: the fixture's script fails on any.
+    Click(fatal->BBQuit);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(ProjectWindows().isEmpty());
+    EXPECT_TRUE(fatal.isNull() || !fatal->isVisible());
+    EXPECT_TRUE(!WMain::Existing() || !WMain::Existing()->isVisible());
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(recordFolder));
+    EXPECT_TRUE(LogContains(QStringLiteral("Please excuse, but I have to quit."), QStringLiteral("Error")));
+    EXPECT_EQ(LogMessages().last().toStdString(), "Goodbye.");
+    // The saved state is what the file holds; the unsaved words are not.
+    const QStringList texts =
+        DbReader::Column(path, ShippedSettings::DefaultProjectKey(), QStringLiteral("SELECT Text FROM Data"));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_FALSE(Rtf::PlainText(texts.first()).contains(QStringLiteral("never saved")));
+}
+
 // --- the built program as a process ------------------------------------------
 
 namespace {
@@ -1047,4 +1223,42 @@ TEST_F(IdeabookProcessTest, AskedToEndItQuitsCleanly)
         [&] { return install.LogMessages().count(QStringLiteral("Starting application. Hello :-)")) == 2; },
         20000))
         << Describe(again);
+}
+
+TEST_F(IdeabookProcessTest, AfterACrashTheNextStartRunsAtOnceAndServesHandOvers)
+{
+    const QString hello = QStringLiteral("Starting application. Hello :-)");
+    QProcess* crashed = install.Start();
+    ASSERT_TRUE(crashed->waitForStarted(10000)) << Describe(crashed);
+    ASSERT_TRUE(install.WaitForLog(hello)) << Describe(crashed);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(install.AppFile(QStringLiteral("System/AppSettings.db"))); }, 10000));
+    crashed->kill();   // what a crash leaves: its lock and its socket
+    ASSERT_TRUE(crashed->waitForFinished(10000));
+
+    QProcess* next = install.Start();
+    ASSERT_TRUE(next->waitForStarted(10000)) << Describe(next);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return install.LogMessages().count(hello) == 2; }, 4000))
+        << "the start after a crash did not run as the first instance at once: " << Describe(next);
+    EXPECT_EQ(next->state(), QProcess::Running) << Describe(next);
+    // Same place as before: no location change.
+    EXPECT_FALSE(install.LogMessages().contains(QStringLiteral("The location of the software has changed.")));
+
+    // It serves a further start: the path arrives, the start ends.
+    const QString damaged = install.WorkFolder() + QStringLiteral("/Damaged.qov");
+    {
+        Database db;
+        db.DatabaseFile = damaged;
+        db.EncryptionKey = ShippedSettings::DefaultProjectKey();
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE Other (Value VARCHAR)")));
+        db.Commit();
+    }
+    QProcess* third = install.Start({damaged});
+    ASSERT_TRUE(third->waitForStarted(10000)) << Describe(third);
+    ASSERT_TRUE(third->waitForFinished(20000)) << Describe(third);
+    EXPECT_EQ(third->exitCode(), 0) << Describe(third);
+    EXPECT_TRUE(install.WaitForLog(QStringLiteral(
+        "WProjectView.ShowMe: Error in project file; cannot read data from table 'ProjectInfo'.")));
+    EXPECT_EQ(install.LogMessages().count(hello), 2);
 }
