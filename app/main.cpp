@@ -3,6 +3,7 @@
 #include "core/ShippedSettings.h"
 #include "core/SingleInstance.h"
 #include "core/Startup.h"
+#include "projectwindow/ProjectBackup.h"
 
 #include <QDeadlineTimer>
 #include <QMessageBox>
@@ -107,6 +108,11 @@ int main(int argc, char** argv)
     });
 
     const int code = qapp.exec();
+    // A backup copy still running gets to finish (within reason), so that
+    // its thread never outlives the objects it reads while the process ends.
+    QDeadlineTimer backupsDone(30000);
+    while (ProjectBackup::RunningBackups() > 0 && !backupsDone.hasExpired())
+        QThread::msleep(20);
     app.reset();
     return code;
 }

@@ -34,15 +34,19 @@ public:
         if (!editable)
             return nullptr;
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (editor)
+        if (editor) {
             m_opened = index;
+            m_openedEditor = editor;
+        }
         return editor;
     }
 
-    QPersistentModelIndex takeOpened() const
+    QPersistentModelIndex takeOpened(QPointer<QWidget>* editor) const
     {
         QPersistentModelIndex opened = m_opened;
         m_opened = QPersistentModelIndex();
+        *editor = m_openedEditor;
+        m_openedEditor = nullptr;
         return opened;
     }
 
@@ -85,6 +89,7 @@ protected:
 private:
     ListBox* m_list;
     mutable QPersistentModelIndex m_opened;
+    mutable QPointer<QWidget> m_openedEditor;
 };
 
 ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
@@ -466,15 +471,26 @@ void ListBox::EditCell(int row, int column)
     m_forceEdit = false;
 }
 
+void ListBox::FinishEditing()
+{
+    if (!IsEditing() || !m_editor)
+        return;
+    QWidget* editor = m_editor;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+}
+
 bool ListBox::IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
 bool ListBox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     auto* delegate = static_cast<ListBoxDelegate*>(itemDelegate());
     const bool result = QTreeWidget::edit(index, trigger, event);
-    const QPersistentModelIndex opened = delegate->takeOpened();
+    QPointer<QWidget> editor;
+    const QPersistentModelIndex opened = delegate->takeOpened(&editor);
     if (opened.isValid() && IsEditing()) {
         m_editIndex = opened;
+        m_editor = editor;
         Q_EMIT CellGotFocus(opened.row(), opened.column());
     }
     return result;
@@ -484,6 +500,7 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
 {
     const QPersistentModelIndex edited = m_editIndex;
     m_editIndex = QPersistentModelIndex();
+    m_editor = nullptr;
     // Tab does not walk on to the next cell: every edit ends with exactly
     // one CellAction before anything else begins.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QTreeWidget>
 #include <QVariant>
@@ -62,6 +63,9 @@ public:
     void SetCellCheck(int row, int column, bool checked);   // raises no CellAction
 
     void EditCell(int row, int column);               // begins in-place editing
+    // Ends an open in-place edit and keeps its text, as moving the focus
+    // away would: CellAction follows. Nothing happens when no cell is edited.
+    void FinishEditing();
     void SetDragReorderRows(bool enabled);
     // Brings the row into view.
     void ScrollToRow(int row);
@@ -128,6 +132,7 @@ private:
     bool m_selectionRequired = false;
     bool m_verticalGrid = false;
     QPersistentModelIndex m_editIndex;
+    QPointer<QWidget> m_editor;
     QList<ColumnType> m_types;
     QString m_widthSpec;
     QList<int> m_widths;

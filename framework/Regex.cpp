@@ -46,7 +46,9 @@ const QRegularExpression& Regex::compiled() const
     if (Options.DotMatchAll)
         opts |= QRegularExpression::DotMatchesEverythingOption;
     if (!m_haveCompiled || m_compiledPattern != SearchPattern || m_compiledOptions != opts) {
-        m_re = QRegularExpression(SearchPattern, opts);
+        // A line end is CR, LF or CRLF here, as in the stored texts: "."
+        // stops at each of them, and "$" may stand before a final one.
+        m_re = QRegularExpression(QStringLiteral("(*ANYCRLF)") + SearchPattern, opts);
         m_compiledPattern = SearchPattern;
         m_compiledOptions = opts;
         m_haveCompiled = true;

@@ -545,6 +545,10 @@ void WProjectView::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // A headline still being edited in place is stored now, while the
+    // project is open; left to the closing window it would end after the
+    // database is closed, lost and reported as a broken project file.
+    LBRecordIndex->FinishEditing();
     if (Event_CancelClose(false)) {
         event->ignore();
         return;

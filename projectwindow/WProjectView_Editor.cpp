@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QSet>
 #include <QTextCharFormat>
 #include <QTextCursor>
 
@@ -33,10 +34,28 @@ bool isArrowKey(int key)
         || key == Qt::Key_Down;
 }
 
+// The character format that the editor reports for its selection: that of
+// the first selected character. The cursor's own format is that of the
+// character before its position, which for a selection made backwards, or
+// one that ends at the start of a line, lies outside the selection.
+QTextCharFormat selectionFormat(const QTextEdit* editor)
+{
+    const QTextCursor cursor = editor->textCursor();
+    if (!cursor.hasSelection())
+        return editor->currentCharFormat();
+    QTextCursor first(editor->document());
+    first.setPosition(cursor.selectionStart() + 1);
+    return first.charFormat();
+}
+
 }  // namespace
 
 namespace {
-// Forwards the editor's key releases to the window's handler.
+// Forwards the editor's key releases to the window's handler: only those of
+// keys that were pressed in the editor. A key pressed elsewhere whose press
+// brought the focus here (Escape or Return closing a menu or a dialogue over
+// the editor, Tab moving into it) is released here too, and must not mark
+// the record.
 class EditorKeys : public QObject {
 public:
     explicit EditorKeys(WProjectView* window) : QObject(window), m_window(window) {}
@@ -44,13 +63,28 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            m_window->TARecordContents_KeyUp(static_cast<QKeyEvent*>(event)->key());
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_pressed.clear();
+            break;
+        case QEvent::KeyPress:
+            m_pressed.insert(static_cast<QKeyEvent*>(event)->key());
+            break;
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat() && m_pressed.remove(key->key()))
+                m_window->TARecordContents_KeyUp(key->key());
+            break;
+        }
+        default:
+            break;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     WProjectView* m_window;
+    QSet<int> m_pressed;
 };
 }  // namespace
 
@@ -108,7 +142,7 @@ void WProjectView::PMFontSize_Open()
 
 void WProjectView::TARecordContents_SelChange()
 {
-    const QFont font = TARecordContents->currentFont();
+    const QFont font = selectionFormat(TARecordContents).font();
     const QString family = font.family();
     if (!family.isEmpty()) {
         // The exact name, without regard to case: a name that merely
@@ -137,7 +171,7 @@ void WProjectView::PMFont_Change()
     if (row < 0)
         return;
     const QString name = PMFont->itemText(row);
-    if (TARecordContents->currentFont().family().compare(name, Qt::CaseInsensitive) == 0)
+    if (selectionFormat(TARecordContents).font().family().compare(name, Qt::CaseInsensitive) == 0)
         return;
     QTextCharFormat format;
     format.setFontFamilies({name});
@@ -151,7 +185,7 @@ void WProjectView::PMFontSize_Change()
     if (row >= 0) {
         bool ok = false;
         const double size = PMFontSize->itemText(row).toDouble(&ok);
-        const double current = TARecordContents->currentFont().pointSizeF();
+        const double current = selectionFormat(TARecordContents).font().pointSizeF();
         if (ok && size != current && !FontSizeAutoChangeFlag) {
             QTextCharFormat format;
             format.setFontPointSize(static_cast<float>(size));
@@ -186,20 +220,20 @@ void WProjectView::TARecordContents_TextChanged()
 
 void WProjectView::BBToggleBold_Action()
 {
-    const bool bold = TARecordContents->fontWeight() >= QFont::Bold;
+    const bool bold = selectionFormat(TARecordContents).fontWeight() >= QFont::Bold;
     TARecordContents->setFontWeight(bold ? QFont::Normal : QFont::Bold);
     UpdateGUIRecordModified();
 }
 
 void WProjectView::BBToggleItalic_Action()
 {
-    TARecordContents->setFontItalic(!TARecordContents->fontItalic());
+    TARecordContents->setFontItalic(!selectionFormat(TARecordContents).fontItalic());
     UpdateGUIRecordModified();
 }
 
 void WProjectView::BBToggleUnderline_Action()
 {
-    TARecordContents->setFontUnderline(!TARecordContents->fontUnderline());
+    TARecordContents->setFontUnderline(!selectionFormat(TARecordContents).fontUnderline());
     UpdateGUIRecordModified();
 }
 
@@ -319,11 +353,14 @@ void WProjectView::BBUpdateRecord_Action()
 
 void WProjectView::TimerSaveRecord_Action()
 {
-    // The record may have been unloaded while the save waited (the switch
-    // to no selection saved it already): there is nothing left to save and
-    // nothing to report, only the buttons to put back.
+    // The record may have been saved or unloaded while the save waited (a
+    // switch to another row or to none saves it first, and may load another
+    // record that has no changes): there is nothing left to save and nothing
+    // to report, only the buttons to put back. Writing the record loaded now
+    // would stamp an untouched record as updated.
     if (!ProjectData
-        || ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString().isEmpty()) {
+        || ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString().isEmpty()
+        || !ProjectData->Lookup(QStringLiteral("CurrentRecordModifiedFlag"), false).toBool()) {
         UpdateGUI();
         return;
     }

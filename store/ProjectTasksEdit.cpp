@@ -98,6 +98,34 @@ void putRow(ListBox* list, int row, const MovedRow& moved)
     list->SetSelected(row, true);
 }
 
+// The entries of a stored index text, each without its two closing TABs:
+// four fields with their TABs, then the headline up to the next two TABs.
+// Found that way, an entry with an empty field (older files may hold one)
+// stays whole, where cutting at every two TABs would split it and glue its
+// rest onto the next entry's IDTag. `rest` gets what follows the last entry.
+QStringList storedEntries(const QString& index, QString& rest)
+{
+    QStringList entries;
+    qsizetype start = 0;
+    for (;;) {
+        qsizetype at = start;
+        int tabs = 0;
+        while (tabs < 4 && (at = index.indexOf(kTab, at)) >= 0) {
+            ++tabs;
+            ++at;
+        }
+        if (tabs < 4)
+            break;
+        const qsizetype end = index.indexOf(QStringLiteral("\t\t"), at);
+        if (end < 0)
+            break;
+        entries.append(index.mid(start, end - start));
+        start = end + 2;
+    }
+    rest = index.mid(start);
+    return entries;
+}
+
 // The headline of a stored entry (its fifth field), trimmed.
 QString entryHeadline(const QString& entry)
 {
@@ -261,6 +289,8 @@ bool DeleteSelectedRecords(WProjectView* view)
         info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));
     if (!info || info->EOF_()) {
         LogTableError(QStringLiteral("ProjectTasks.DeleteSelectedRecords"), QStringLiteral("ProjectInfo"));
+        if (db)
+            db->Rollback();   // clears the error state, which would fail the next save
         return false;
     }
     QString index = info->Field(QStringLiteral("RecordIndex")).StringValue();
@@ -426,13 +456,15 @@ bool SortRecordIndex(WProjectView* view)
         info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));
     if (!info || info->EOF_()) {
         LogTableError(QStringLiteral("ProjectTasks.SortRecordIndex"), QStringLiteral("ProjectInfo"));
+        if (db)
+            db->Rollback();   // clears the error state, which would fail the next save
         return false;
     }
 
-    QStringList entries = info->Field(QStringLiteral("RecordIndex")).StringValue().split(QStringLiteral("\t\t"));
     // Behind the last entry's closing TABs there is normally nothing. Text
     // that is there is no entry; it stays at the end as it was, not lost.
-    const QString remnant = entries.takeLast();
+    QString remnant;
+    QStringList entries = storedEntries(info->Field(QStringLiteral("RecordIndex")).StringValue(), remnant);
 
     const QString scheme = settings.Lookup(QStringLiteral("SortScheme"), QString()).toString();
     if (scheme == QLatin1String("ABCAscending") || scheme == QLatin1String("ABCDescending")) {

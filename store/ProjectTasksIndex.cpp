@@ -23,6 +23,10 @@ namespace {
 
 const QChar kTab = QLatin1Char('\t');
 
+// Set while the list could not be filled from the stored index: it then
+// holds none of the stored entries, and writing it back would drop them all.
+const QString kIndexUnread = QStringLiteral("RecordIndexUnread");
+
 // Headlines of the stored entries by IDTag, so that a row whose headline was
 // emptied can keep its stored one.
 QHash<QString, QString> storedHeadlines(const QString& index)
@@ -97,6 +101,9 @@ bool GetRecordIndex(WProjectView* view, bool keepSelection)
         if (!rs) {
             list->setUpdatesEnabled(true);
             LogTableError(QStringLiteral("ProjectTasks.GetRecordIndex"), QStringLiteral("ProjectInfo"));
+            // The engine's error state would otherwise fail the next save.
+            if (view->ProjectDatabase)
+                view->ProjectDatabase->Rollback();
             ok = false;
         } else {
             const QString index = rs->EOF_() ? QString() : rs->Field(QStringLiteral("RecordIndex")).StringValue();
@@ -110,6 +117,15 @@ bool GetRecordIndex(WProjectView* view, bool keepSelection)
                 const QRegularExpressionMatch m = it.next();
                 unread += m.capturedStart(0) - position;
                 position = m.capturedEnd(0);
+                // No field of an entry holds a TAB: a match whose field does
+                // has swallowed a damaged entry (an empty field) and the
+                // ones behind it, which the next save would not write back.
+                for (int field = 1; field <= 5; ++field) {
+                    if (m.captured(field).contains(kTab)) {
+                        unread += m.capturedLength(0);
+                        break;
+                    }
+                }
                 const QString level = m.captured(3);
                 list->AddRow(IndentPrefix(Level(level)) + m.captured(5));
                 const int row = list->LastIndex();
@@ -134,6 +150,7 @@ bool GetRecordIndex(WProjectView* view, bool keepSelection)
             }
         }
     }
+    Data(view).SetValue(kIndexUnread, !ok);
     if (SelectedRows(list) != selectedBefore)
         Q_EMIT list->Change();
     if (!ok)
@@ -148,6 +165,11 @@ bool WriteRecordIndex(WProjectView* view, const QDateTime& now)
     const QString nowText = SqlDate::SQLDateTime(now);
     Database* db = view->ProjectDatabase.get();
     ListBox* list = view->LBRecordIndex;
+
+    if (Flag(view, kIndexUnread)) {
+        LogError(QStringLiteral("ProjectTasks.SaveRecordIndex: The record index could not be read from the project file, so the list is not written back and the stored index stays as it is. Please close the project and open it again."));
+        return false;
+    }
 
     std::unique_ptr<RecordSet> info;
     if (db)

@@ -200,6 +200,74 @@ TEST_F(AttachmentTasksTest, AFailedReplacementKeepsTheOldAttachment)
     EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.AddAttachment:"), QStringLiteral("Error")));
 }
 
+TEST_F(AttachmentTasksTest, RowSizesRoundToHundredthsOfAMegabyte)
+{
+    const struct {
+        const char* name;
+        int bytes;
+        const char* row;
+    } cases[] = {
+        {"empty", 0, "0.00 MB | empty"},
+        {"five-thousand", 5000, "0.00 MB | five-thousand"},
+        {"below-half", 5242, "0.00 MB | below-half"},
+        {"above-half", 5243, "0.01 MB | above-half"},
+        {"one-byte-short", 1048575, "1.00 MB | one-byte-short"},
+        {"one-mebibyte", 1048576, "1.00 MB | one-mebibyte"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Attach(Source(QString::fromLatin1(c.name), QByteArray(c.bytes, 'x')));
+        ASSERT_EQ(view->LBAttachments->ListCount(), row + 1);
+        EXPECT_EQ(view->LBAttachments->List(row), QString::fromLatin1(c.row));
+        EXPECT_EQ(view->LBAttachments->RowTag(row).toString(), QString::fromLatin1(c.name));
+        ++row;
+    }
+}
+
+// The user picks the working copy itself in the attachment folder and
+// confirms the replacement: the file must not be lost on the way.
+TEST_F(AttachmentTasksTest, ReplacingAnAttachmentWithItselfKeepsIt)
+{
+    Attach(Source(QStringLiteral("self.txt"), "kept"));
+    Save();
+    prompts.ExpectOpenFile(QDir(AttachmentFolder()).filePath(QStringLiteral("self.txt")));
+    prompts.ExpectDialog(QStringLiteral("Do you want to replace this file ?"), PromptScript::Press(QStringLiteral("BBAction1")));
+    EXPECT_TRUE(ProjectTasks::AddAttachment(view));
+    EXPECT_EQ(WorkingCopies(), QStringList{QStringLiteral("self.txt")});
+    EXPECT_EQ(Read(QDir(AttachmentFolder()).filePath(QStringLiteral("self.txt"))), QByteArray("kept"));
+    EXPECT_EQ(Rows(view->LBAttachments), QStringList{QStringLiteral("0.00 MB | self.txt")});
+}
+
+// A record whose stored attachments could not be read: adding a file would
+// make the next save replace the unread container with the new file alone.
+TEST_F(AttachmentTasksTest, NoFileIsAddedWhileTheStoredAttachmentsCouldNotBeRead)
+{
+    const QByteArray damaged("IBCONTNR this is no container");
+    {
+        auto db = DbReader::Open(path, Key());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE Data SET BinaryData = ? WHERE IDTag = ?"),
+                                   {damaged, Tag(1)}));
+        db->Commit();
+    }
+    ClickRow(view->LBRecordIndex, 1);
+    ASSERT_EQ(Text(view, "CurrentRecordIDTag"), Tag(1));
+
+    // No file dialogue is expected: the add is refused before it.
+    EXPECT_FALSE(ProjectTasks::AddAttachment(view));
+    EXPECT_EQ(view->LBAttachments->ListCount(), 0);
+    EXPECT_FALSE(Flag(view, "CurrentRecordAttachmentsModifiedFlag"));
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.AddAttachment:"), QStringLiteral("Error")));
+
+    // A save of the other edits leaves the stored container as it was.
+    AddLink(QStringLiteral("http://example.com"), QString());
+    Save();
+    EXPECT_EQ(DbReader::Value(path, Key(), QStringLiteral("SELECT BinaryData FROM Data WHERE IDTag = ?"), {Tag(1)})
+                  .toByteArray(),
+              damaged);
+}
+
 TEST_F(AttachmentTasksTest, TheRealFileDialogueOpensInTheHomeFolderWithItsOwnCaptions)
 {
     const QString picked = Source(QStringLiteral("picked.txt"), "picked");

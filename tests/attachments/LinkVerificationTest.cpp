@@ -192,6 +192,36 @@ TEST_F(LinkVerificationTest, AServerThatNeverAnswersTimesOutAndTheWheelTurnsMean
     EXPECT_TRUE(seen.validateEnabledAfter);
 }
 
+// The status line came, then the server went quiet before the body ended:
+// the answer is judged by its status, not as a time-out.
+TEST_F(LinkVerificationTest, AStatusThatArrivedDecidesAlthoughTheBodyNeverEnds)
+{
+    LinkCheck::SetTimeoutMs(600);
+    server.Stall(QStringLiteral("/ok-stalled"),
+                 "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 5000\r\n\r\n"
+                 "<html><title>Partly here</title>");
+    server.Stall(QStringLiteral("/missing-stalled"),
+                 "HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\nContent-Length: 5000\r\n\r\n"
+                 "<html>");
+    const struct {
+        const char* path;
+        QColor colour;
+        QString (*text)();
+        const char* description;
+    } cases[] = {
+        {"/ok-stalled", kGreen, okayText, "Partly here"},
+        {"/missing-stalled", kRed, errorText, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const CheckSeen seen = Check(server.Url(QString::fromLatin1(c.path)));
+        ASSERT_TRUE(seen.finished);
+        EXPECT_EQ(seen.label, c.text());
+        EXPECT_EQ(seen.colour, c.colour);
+        EXPECT_EQ(seen.description, QString::fromLatin1(c.description));
+    }
+}
+
 TEST_F(LinkVerificationTest, ALinkWithoutSchemeIsCompletedBeforeTheCheck)
 {
     const CheckSeen seen = Check(QStringLiteral("127.0.0.1:%1/ok").arg(server.Port()));
@@ -220,6 +250,32 @@ TEST_F(LinkVerificationTest, ADialogueClosedDuringACheckGetsNoLateResult)
     EXPECT_EQ(communication->Lookup(QStringLiteral("Status"), 0).toInt(), 1);
     EXPECT_EQ(communication->Lookup(QStringLiteral("Result"), QString()).toString(),
               QStringLiteral("TIMEOUT"));
+}
+
+// An edit during a check makes Validate available again; pressing it then
+// must not start a second check beside the first.
+TEST_F(LinkVerificationTest, OneCheckPerDialogueAtATime)
+{
+    LinkCheck::SetTimeoutMs(800);
+    prompts.ExpectDialog(QStringLiteral("WAddHyperlink"), PromptScript::Do([&](QDialog* d) {
+        auto* w = qobject_cast<WAddHyperlink*>(d);
+        ASSERT_NE(w, nullptr);
+        w->TFLink->selectAll();
+        QTest::keyClicks(w->TFLink, server.Url(QStringLiteral("/hang")));
+        QTest::mouseClick(w->BBVerifyLink, Qt::LeftButton);
+        const auto first = w->ThreadVerifyLinkCommunication;
+        QTest::keyClicks(w->TFLink, QStringLiteral("x"));
+        ASSERT_TRUE(w->BBVerifyLink->isEnabled());
+        QTest::mouseClick(w->BBVerifyLink, Qt::LeftButton);
+        EXPECT_EQ(w->ThreadVerifyLinkCommunication, first);
+        EXPECT_EQ(LinkCheck::RunningChecks(), 1);
+        // The first check's verdict is still shown when it ends.
+        EXPECT_TRUE(QTest::qWaitFor([w] { return !w->TimerVerifyLink->isActive(); }, 30000));
+        EXPECT_EQ(w->STVerifyLinkResult->text(), timeoutText());
+        EXPECT_TRUE(w->BBVerifyLink->isEnabled());
+        PromptScript::PressButton(d, QStringLiteral("BBCancel"));
+    }));
+    EXPECT_EQ(WAddHyperlink::ShowMe(nullptr, QString()), QString());
 }
 
 TEST_F(LinkVerificationTest, ALargePageIsReadOnlyAsFarAsTheVerdictNeeds)

@@ -51,6 +51,9 @@ public:
         m_answers.insert(path, answer);
     }
     void Hang(const QString& path) { m_hanging.insert(path); }
+    // Sends these raw bytes (a status line, headers, part of a body) and
+    // then nothing more, keeping the connection open.
+    void Stall(const QString& path, const QByteArray& raw) { m_stalling.insert(path, raw); }
     int Requests() const { return m_requests; }
 
     // A port on 127.0.0.1 on which nothing listens (bound, then released).
@@ -81,6 +84,11 @@ private:
                     requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
                 if (m_hanging.contains(path))
                     return;
+                if (m_stalling.contains(path)) {
+                    socket->write(m_stalling.value(path));
+                    socket->flush();
+                    return;
+                }
                 const QByteArray answer = m_answers.value(
                     path, QByteArrayLiteral("HTTP/1.1 500 No route\r\nContent-Length: 0\r\n"
                                             "Connection: close\r\n\r\n"));
@@ -98,6 +106,7 @@ private:
     QTcpServer m_server;
     QHash<QString, QByteArray> m_answers;
     QSet<QString> m_hanging;
+    QHash<QString, QByteArray> m_stalling;
     QList<QPointer<QTcpSocket>> m_sockets;
     int m_requests = 0;
 };

@@ -2,6 +2,7 @@
 #include "support/DbReader.h"
 
 #include <QFile>
+#include <sqlite3.h>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -493,6 +494,42 @@ TEST_F(DatabaseTest, EncryptWithPendingChangesIsRefused)
     db.Close();
     EXPECT_TRUE(DbReader::OpensWith(path, kKey));
     EXPECT_EQ(count(), 1);
+}
+
+// The engine's re-key call reports success even when it could not write the
+// file (here: another connection holds a read lock). Encrypt must notice, say
+// so, and leave the file and this connection on the old key.
+TEST_F(DatabaseTest, ReKeyThatDidNotTakeIsReportedAndTheOldKeyStillOpens)
+{
+    Database db;
+    makeFile(db);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(db.SQLExecute(QStringLiteral("INSERT INTO T (IDTag, Text) VALUES (?, ?)"),
+                                  {QString::number(i), QString(300, QLatin1Char('x'))}));
+    db.Commit();
+
+    Database reader;
+    reader.DatabaseFile = path;
+    reader.EncryptionKey = kKey;
+    ASSERT_TRUE(reader.Connect());
+    ASSERT_TRUE(reader.SQLExecute(QStringLiteral("BEGIN")));
+    ASSERT_NE(reader.SQLSelect(QStringLiteral("SELECT count(*) FROM T")), nullptr);   // holds the read lock
+
+    sqlite3_busy_timeout(db.Handle(), 50);   // fail fast instead of waiting for the lock
+    EXPECT_FALSE(db.Encrypt(kOtherKey));
+    EXPECT_TRUE(db.Error());
+    EXPECT_FALSE(db.ErrorMessage().contains(kOtherKey));
+    EXPECT_FALSE(db.ErrorMessage().contains(kKey));
+    EXPECT_EQ(db.EncryptionKey, kKey);
+    ASSERT_TRUE(db.IsConnected());
+    EXPECT_EQ(DbReader::Value(db, QStringLiteral("SELECT count(*) FROM T")).toLongLong(), 20);
+
+    reader.Rollback();
+    reader.Close();
+    db.Close();
+    EXPECT_FALSE(DbReader::OpensWith(path, kOtherKey));
+    EXPECT_EQ(DbReader::Value(path, kKey, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(count(), 20);
 }
 
 TEST_F(DatabaseTest, WriterInAnotherThreadWaitsForTheLock)

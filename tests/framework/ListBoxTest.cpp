@@ -196,6 +196,28 @@ TEST_F(ListBoxTest, InPlaceEditingBeginsAndEndsWithOneEventEach)
     EXPECT_EQ(keys[0][0].toInt(), int(Qt::Key_Delete));
 }
 
+TEST_F(ListBoxTest, FinishingAnEditKeepsItsTextAndEndsItOnce)
+{
+    QSignalSpy ended(list.get(), &ListBox::CellAction);
+    list->FinishEditing();   // nothing open: nothing happens
+    EXPECT_EQ(ended.count(), 0);
+    list->EditCell(1, 0);
+    QLineEdit* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("kept"));
+    list->FinishEditing();
+    EXPECT_EQ(list->Cell(1, 0), QStringLiteral("kept"));
+    EXPECT_FALSE(list->IsEditing());
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_EQ(ended[0][0].toInt(), 1);
+    // The closed editor ends nothing more when it goes.
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    list->FinishEditing();
+    EXPECT_EQ(ended.count(), 1);
+}
+
 TEST_F(ListBoxTest, DoubleClickTellsTheRowOrNone)
 {
     QSignalSpy dbl(list.get(), &ListBox::DoubleClick);

@@ -22,6 +22,31 @@ TEST(RegexTest, DefaultsAreCaseInsensitiveGreedyAndDotStopsAtLineEnd)
     EXPECT_EQ(re.Search(QStringLiteral("a\nb")).MatchedText(), QStringLiteral("a\nb"));
 }
 
+// Texts arrive with CR, LF or CRLF line ends; "." stops at each of them.
+TEST(RegexTest, DotStopsAtEveryKindOfLineEnd)
+{
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const Case cases[] = {
+        {"LF", QStringLiteral("url\ttitle\nnext")},
+        {"CR", QStringLiteral("url\ttitle\rnext")},
+        {"CRLF", QStringLiteral("url\ttitle\r\nnext")},
+    };
+    for (const Case& c : cases) {
+        Regex re(QStringLiteral("(.+)\\x09(.*)"));
+        const RegexMatch m = re.Search(c.text);
+        ASSERT_TRUE(m) << c.name;
+        EXPECT_EQ(m.MatchedText(), QStringLiteral("url\ttitle")) << c.name;
+        EXPECT_EQ(m.SubExpressionString(2), QStringLiteral("title")) << c.name;
+        EXPECT_EQ(m.SubExpressionCount(), 3) << c.name;
+
+        re.Options.DotMatchAll = true;
+        EXPECT_TRUE(re.Search(c.text).MatchedText().endsWith(QStringLiteral("next"))) << c.name;
+    }
+}
+
 TEST(RegexTest, SearchFromAPositionWalksEveryMatchWithItsGroups)
 {
     // The record-index layout: five TAB-separated fields ending with two TABs.

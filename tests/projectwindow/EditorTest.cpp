@@ -392,3 +392,111 @@ TEST_F(EditorTest, ASaveStillPendingWhenTheRecordIsUnloadedEndsQuietly)
     // The record was saved by the switch; nothing is left to report.
     EXPECT_FALSE(LogContains(QStringLiteral("ProjectTasks.SaveCurrentRecord"), QStringLiteral("Error")));
 }
+
+TEST_F(EditorTest, StyleButtonsReadTheStateOfTheSelectedTextWhateverWayItWasSelected)
+{
+    const QString path = MakeProject(Records(QString()));
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat plain;
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontItalic(true);
+    bold.setFontFamilies({QStringLiteral("DejaVu Serif")});
+    bold.setFontPointSize(20);
+    c.insertText(QStringLiteral("plain "), plain);
+    c.insertText(QStringLiteral("BOLD"), bold);
+    c.insertBlock();
+    c.insertText(QStringLiteral("next"), bold);
+    c.insertBlock();
+    c.insertText(QStringLiteral("last"), plain);
+    StoreText(path, Tag(0), doc);
+
+    WProjectView* v = Open(path);
+    ClickRow(v->LBRecordIndex, 0);
+    QTextEdit* e = v->TARecordContents;
+    ASSERT_TRUE(e->toPlainText().startsWith(QStringLiteral("plain BOLD")));
+
+    // "BOLD" selected from its end back to its start: the pop-ups show its
+    // own font and size, and B and I switch its styles off.
+    Select(e, 10, 6);
+    EXPECT_EQ(v->PMFont->currentText(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(v->PMFontSize->currentText(), QStringLiteral("20"));
+    Click(v->BBToggleBold);
+    Click(v->BBToggleItalic);
+    EXPECT_NE(FormatAt(e, 6).fontWeight(), QFont::Bold);
+    EXPECT_NE(FormatAt(e, 9).fontWeight(), QFont::Bold);
+    EXPECT_FALSE(FormatAt(e, 7).fontItalic());
+    EXPECT_FALSE(FormatAt(e, 5).fontItalic());
+
+    // The bold line selected up to the start of the plain line below it, as
+    // Shift+Down selects a line: B makes that line plain.
+    const int next = 11;
+    Select(e, next, next + 5);
+    ASSERT_EQ(e->textCursor().selectedText(), QStringLiteral("next") + QChar(QChar::ParagraphSeparator));
+    Click(v->BBToggleBold);
+    EXPECT_NE(FormatAt(e, next).fontWeight(), QFont::Bold);
+    EXPECT_NE(FormatAt(e, next + 3).fontWeight(), QFont::Bold);
+}
+
+TEST_F(EditorTest, ASaveStillPendingWhenAnotherRecordIsLoadedLeavesThatRecordAlone)
+{
+    const QString path = MakeProject(Records(QStringLiteral("one")));
+    WProjectView* v = Open(path);
+    const QString updateOfSecond = QStringLiteral("SELECT UpdateDate FROM Data WHERE IDTag = ?");
+    const std::string before = DbReader::Value(path, Key(), updateOfSecond, {Tag(1)}).toString().toStdString();
+    ClickRow(v->LBRecordIndex, 0);
+    Select(v->TARecordContents, 0, 0);
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("x"));
+    Click(v->BBUpdateRecord);
+    // The switch saves the first record and loads the second before the
+    // deferred save runs.
+    ClickRow(v->LBRecordIndex, 1);
+    ASSERT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
+    EXPECT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("xone"));
+    ASSERT_TRUE(WaitSaved(v));
+    QTest::qWait(150);
+    EXPECT_FALSE(v->TimerSaveRecord->isActive());
+    EXPECT_EQ(DbReader::Value(path, Key(), updateOfSecond, {Tag(1)}).toString().toStdString(), before);
+    EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
+    EXPECT_EQ(v->BBUpdateRecord->text(), QStringLiteral("Save"));
+}
+
+TEST_F(EditorTest, AKeyPressedOutsideTheEditorAndReleasedInItMarksNothing)
+{
+    // Escape closing the context menu, Return choosing a row of it: the menu
+    // takes the press, the editor has the focus again at the release.
+    const struct {
+        Qt::Key key;
+        const char* row;   // the row made active before the key, or none
+    } cases[] = {{Qt::Key_Escape, nullptr}, {Qt::Key_Return, "Show password generator"}};
+    DoorRecorder doors;
+    WProjectView* v = Open(MakeProject(Records(QStringLiteral("one two"))));
+    ClickRow(v->LBRecordIndex, 0);
+    QTextEdit* e = v->TARecordContents;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        v->activateWindow();
+        e->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+        OnPopup([&] { ContextMenuOn(e->viewport(), QPoint(20, 10)); },
+                [&](QMenu* menu) {
+                    for (QAction* a : menu->actions())
+                        if (c.row && a->text() == QString::fromLatin1(c.row))
+                            menu->setActiveAction(a);
+                    QTest::keyPress(menu, c.key);
+                });
+        // The focus back in the editor (as closing the menu gives it back)
+        // before the key comes up.
+        v->activateWindow();
+        e->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+        QTest::keyRelease(e, c.key);
+        EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+        EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
+    }
+    EXPECT_EQ(doors.doors, QStringList{QStringLiteral("ShowPasswordTool")});
+    // A key pressed and released in the editor still marks it.
+    QTest::keyClick(e, Qt::Key_Escape);
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+}

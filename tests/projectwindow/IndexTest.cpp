@@ -3,7 +3,9 @@
 
 #include "projectwindow/GUITasks.h"
 
+#include <QEventLoop>
 #include <QLineEdit>
+#include <gtest/gtest-spi.h>
 
 namespace {
 // Renames the Data table through a connection of its own, so that the
@@ -384,4 +386,36 @@ TEST_F(ProjectWindowTest, ChoosingTheLoadedRowAgainLoadsNothingButSavesEdits)
     EXPECT_EQ(v->TARecordContents->textCursor().position(), 2);
     EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
     EXPECT_TRUE(v->BBRecordClone->isEnabled());
+}
+
+TEST_F(ProjectWindowTest, PopupHelpersWaitForAMenuThatComesLate)
+{
+    WProjectView* v = Open(MakeProject(ThreeRecords()));
+    const QPoint where = v->mapToGlobal(v->rect().center());
+    // The menu comes up only after some turns of the event loop.
+    auto late = [&] {
+        QMenu menu(v);
+        menu.addAction(QStringLiteral("Late row"));
+        QEventLoop wait;
+        QTimer::singleShot(50, &wait, &QEventLoop::quit);
+        wait.exec();
+        menu.exec(where);
+    };
+    EXPECT_EQ(PopupRows(late), QStringList{QStringLiteral("Late row")});
+    EXPECT_TRUE(ChooseFromPopup(late, QStringLiteral("Late row")));
+    EXPECT_FALSE(ChooseFromPopup(late, QStringLiteral("No such row")));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // A second menu that nobody handles is closed after a while: the test
+    // fails instead of waiting forever.
+    auto twice = [&] {
+        QMenu first(v);
+        first.addAction(QStringLiteral("First"));
+        first.exec(where);
+        QMenu second(v);
+        second.addAction(QStringLiteral("Second"));
+        second.exec(where);
+    };
+    QStringList rows;
+    EXPECT_NONFATAL_FAILURE(rows = PopupRows(twice), "not handled within 5 s");
+    EXPECT_EQ(rows, QStringList{QStringLiteral("First")});
 }

@@ -5,6 +5,7 @@
 #include "projectwindow/GUITasks.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 
 TEST_F(ProjectWindowTest, OpensProjectWithIndexTitleInfoAndCounter)
@@ -262,4 +263,26 @@ TEST_F(ProjectWindowTest, OpenCentresTheWindowOnTheScreen)
     // Within the frame that the platform may draw around the window.
     EXPECT_NEAR(v->frameGeometry().x() - screen.x(), int(screen.width() / 2.0 - v->width() / 2.0), 2);
     EXPECT_NEAR(v->frameGeometry().y() - screen.y(), int(screen.height() / 2.0 - v->height() / 2.0), 2);
+}
+
+TEST_F(ProjectWindowTest, ClosingWhileAHeadlineIsEditedStoresIt)
+{
+    const QString path = MakeProject(ThreeRecords());
+    QPointer<WProjectView> v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    const QRect r = list->visualItemRect(list->topLevelItem(1));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : list->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Typed"));
+    EXPECT_TRUE(v->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v.isNull());
+    // Stored with its level while the project was still open; no error.
+    EXPECT_TRUE(StoredIndex(path).contains(Tag(1) + QStringLiteral("\tTRUE\t1\t255|0|0\tTyped\t\t")));
+    EXPECT_FALSE(LogContains(QStringLiteral("ProjectTasks.SaveRecordIndex"), QStringLiteral("Error")));
 }

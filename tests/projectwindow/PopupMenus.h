@@ -2,32 +2,41 @@
 // Pop-up menus in tests: reading and choosing the rows of the menu that an
 // action brings up (a context menu, a button's drop-down menu).
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
+#include <gtest/gtest.h>
+
 namespace popupmenus {
 
 // Acts on the pop-up menu that `open` brings up, once it is shown (polled
-// every 10 ms, for up to 3 s); the menu is closed unless `act` chose a row.
+// every 10 ms); the menu is closed unless `act` chose a row. A menu still up
+// after 5 s is closed as a test failure, so that no test can hang in it.
 inline void OnPopup(const std::function<void()>& open, const std::function<void(QMenu*)>& act)
 {
     QTimer poll;
     poll.setInterval(10);
-    int tries = 0;
+    QElapsedTimer clock;
+    clock.start();
+    bool handled = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu && !menu->actions().isEmpty() && menu->isVisible()) {
-            poll.stop();
+        if (!handled && menu && menu->isVisible() && !menu->actions().isEmpty()) {
+            handled = true;
             act(menu);
             if (menu->isVisible())
                 menu->close();
-        } else if (++tries > 300) {
-            poll.stop();
-            if (QWidget* w = QApplication::activePopupWidget())
-                w->close();
+            return;
+        }
+        if (clock.elapsed() > 5000) {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                ADD_FAILURE() << "a pop-up menu was not handled within 5 s; closed";
+                popup->close();
+            }
         }
     });
     poll.start();

@@ -14,6 +14,7 @@
 #include "store/ProjectTasks.h"
 #include "support/AppFixture.h"
 #include "support/DbReader.h"
+#include "projectwindow/PopupMenus.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <functional>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QPointer>
 #include <QTest>
@@ -148,14 +150,19 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
     }
 
+    // Acts on the pop-up menu that `open` brings up. The menu is looked for
+    // every 10 ms for as long as `open` runs, since it may come up only after
+    // some turns of the event loop. A menu still up after 5 s is closed and
+    // the test fails, so that a menu nobody handles never hangs the run.
+    static void OnPopupMenu(const std::function<void()>& open, const std::function<void(QMenu*)>& act)
+    {
+        popupmenus::OnPopup(open, act);
+    }
     // Chooses the row with that text in the pop-up menu that `open` brings up.
     static bool ChooseFromPopup(const std::function<void()>& open, const QString& text)
     {
         bool chosen = false;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
+        OnPopupMenu(open, [&](QMenu* menu) {
             for (QAction* a : menu->actions()) {
                 if (a->text() == text) {
                     menu->setActiveAction(a);
@@ -164,24 +171,17 @@ protected:
                     return;
                 }
             }
-            menu->close();
         });
-        open();
         return chosen;
     }
     // The rows of the pop-up menu that `open` brings up (then closed unchosen).
     static QStringList PopupRows(const std::function<void()>& open)
     {
         QStringList rows;
-        QTimer::singleShot(0, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
+        OnPopupMenu(open, [&](QMenu* menu) {
             for (QAction* a : menu->actions())
                 rows << a->text();
-            menu->close();
         });
-        open();
         return rows;
     }
     static void ContextMenuOn(QWidget* viewport, const QPoint& pos)

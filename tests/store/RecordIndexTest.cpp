@@ -125,6 +125,23 @@ TEST_F(RecordIndexTest, TextThatIsNoEntryIsReported)
     EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.GetRecordIndex: Error in project file"), QStringLiteral("Error")));
 }
 
+TEST_F(RecordIndexTest, AnEntryWithAnEmptyFieldIsReported)
+{
+    // Older files may hold an entry with an empty headline. The reader runs
+    // on into the next entry, so the row's headline swallows that entry,
+    // which the next save would no longer write as an entry of its own.
+    const QString damaged = T(1) + QStringLiteral("\tFALSE\t0\t0|0|0\t\t\t");
+    const QString next = Entry(T(2), "Next");
+    const QString path = NewProject();
+    StoreIndex(path, Entry(T(3), "Fine") + damaged + next);
+    ShownMessages shown;
+    WProjectView* view = Bind(path);
+    EXPECT_EQ(Tags(view->LBRecordIndex), (QStringList{T(3), T(1)}));
+    ASSERT_EQ(shown.messages.size(), 1);
+    EXPECT_TRUE(shown.messages.first().startsWith(QStringLiteral("ProjectTasks.GetRecordIndex: Error in project file")));
+    EXPECT_TRUE(shown.messages.first().contains(QStringLiteral("%1 characters").arg(damaged.size() + next.size())));
+}
+
 TEST_F(RecordIndexTest, UnreadableProjectInfoFailsBothWays)
 {
     const QString path = NewProject();
@@ -266,4 +283,29 @@ TEST_F(RecordIndexTest, AFailedSaveChangesNothingAndTheNextOneCatchesUp)
     EXPECT_EQ(StoredTags(path), (QStringList{T(0), T(1), T(30)}));
     EXPECT_EQ(StoredEntries(path).first().headline, QStringLiteral("Renamed"));
     EXPECT_EQ(DataTags(path), (QStringList{T(0), T(1), T(30)}));
+}
+
+TEST_F(RecordIndexTest, AListThatCouldNotBeReadIsNotSavedOverTheStoredIndex)
+{
+    const QString path = NewProject();
+    StoreIndex(path, Entry(T(1), "A") + Entry(T(2), "B") + Entry(T(3), "C"));
+    WProjectView* view = Bind(path);
+    Exec(path, QStringLiteral("ALTER TABLE ProjectInfo RENAME TO ProjectInfoAway"));
+    EXPECT_FALSE(ProjectTasks::GetRecordIndex(view, false));
+    EXPECT_EQ(view->LBRecordIndex->ListCount(), 0);
+    Exec(path, QStringLiteral("ALTER TABLE ProjectInfoAway RENAME TO ProjectInfo"));
+    const QString index = StoredIndex(path);
+
+    // The empty list holds none of the stored entries: writing it would
+    // take all three records out of the index.
+    ShownMessages shown;
+    ProjectTasks::AddNewRecord(view, QStringLiteral("New"));
+    EXPECT_EQ(StoredIndex(path), index);
+    EXPECT_TRUE(shown.Contains(QStringLiteral("ProjectTasks.SaveRecordIndex: ")));
+    EXPECT_FALSE(view->ProjectDatabase->InTransaction());
+
+    // Once the index has been read again, saving works as before.
+    ASSERT_TRUE(ProjectTasks::GetRecordIndex(view, false));
+    const QString tag = ProjectTasks::AddNewRecord(view, QStringLiteral("New"));
+    EXPECT_EQ(StoredTags(path), (QStringList{T(1), T(2), T(3), tag}));
 }

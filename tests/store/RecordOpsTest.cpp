@@ -220,6 +220,9 @@ TEST_F(RecordOpsTest, MovesUpAndDown)
         {"down 4 and 5", false, {4, 5}, {0, 1, 2, 3, 6, 4, 5, 7, 8, 9}, {5, 6}},
         {"down 2 and 5", false, {2, 5}, {0, 1, 3, 2, 4, 6, 5, 7, 8, 9}, {3, 6}},
         {"up none", true, {}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
+        // A block at the edge stays where it is; the other rows still move.
+        {"up 0, 1 and 4", true, {0, 1, 4}, {0, 1, 2, 4, 3, 5, 6, 7, 8, 9}, {0, 1, 3}},
+        {"down 5, 8 and 9", false, {5, 8, 9}, {0, 1, 2, 3, 4, 6, 5, 7, 8, 9}, {6, 8, 9}},
     };
     int n = 0;
     for (const Case& tc : cases) {
@@ -444,4 +447,66 @@ TEST_F(RecordOpsTest, AFailureInTheMiddleOfADeletionRollsBackAndRebuildsTheList)
     EXPECT_TRUE(QFileInfo::exists(Folder(Tag(0))));   // still loaded, still unpacked
     ASSERT_TRUE(ProjectTasks::SaveRecordIndex(view));
     EXPECT_EQ(StoredIndex(path), index);
+}
+
+TEST_F(RecordOpsTest, AFailedReadOfTheIndexDoesNotSpoilTheNextSave)
+{
+    // A read of ProjectInfo that fails once (the table is away for a moment)
+    // must not make the window's next index save fail as well.
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "deleting" : "reading the index");
+        const QString path = NewProject(deleting ? QStringLiteral("away1.qov") : QStringLiteral("away0.qov"));
+        Seed(path, Numbered(3));
+        WProjectView* view = Bind(path);
+        Exec(path, QStringLiteral("ALTER TABLE ProjectInfo RENAME TO ProjectInfoAway"));
+        {
+            ShownMessages shown;
+            if (deleting) {
+                SelectQuietly(view->LBRecordIndex, {1});
+                prompts.ExpectDialog(QStringLiteral("Do you really want to delete this record ?"),
+                                     PromptScript::Press(QStringLiteral("Yes, remove record")));
+                EXPECT_FALSE(ProjectTasks::DeleteSelectedRecords(view));
+                prompts.Verify();
+                EXPECT_EQ(view->LBRecordIndex->ListCount(), 3);
+            } else {
+                EXPECT_FALSE(ProjectTasks::GetRecordIndex(view, false));
+            }
+            EXPECT_TRUE(shown.Contains(QStringLiteral("cannot read data from table 'ProjectInfo'.")));
+        }
+        Exec(path, QStringLiteral("ALTER TABLE ProjectInfoAway RENAME TO ProjectInfo"));
+        if (!deleting) {
+            // The list must be read again before it may be saved.
+            ASSERT_TRUE(ProjectTasks::GetRecordIndex(view, false));
+        }
+
+        ShownMessages shown;
+        const QString tag = ProjectTasks::AddNewRecord(view, QStringLiteral("After"));
+        EXPECT_TRUE(shown.messages.isEmpty()) << shown.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(StoredTags(path), Tags(view->LBRecordIndex));
+        EXPECT_EQ(StoredTags(path).size(), 4);
+        EXPECT_TRUE(DataTags(path).contains(tag));
+        EXPECT_FALSE(view->ProjectDatabase->InTransaction());
+    }
+}
+
+TEST_F(RecordOpsTest, DeletingAnEntryWithAnEmptyHeadlineKeepsTheNextEntry)
+{
+    // Older files may hold such an entry; it runs through the sixth TAB
+    // after its IDTag, and the entry behind it stays in the stored index.
+    QList<SeedRecord> records = Numbered(3);
+    const QString path = NewProject();
+    Seed(path, records);
+    const QString damaged = Tag(1) + QStringLiteral("\tFALSE\t0\t0|0|0\t\t\t");
+    StoreIndex(path, Entry(Tag(0), "R0") + damaged + Entry(Tag(2), "R2"));
+    ShownMessages shown;   // reading the damaged entry is reported
+    WProjectView* view = Bind(path);
+    ListBox* list = view->LBRecordIndex;
+    ASSERT_EQ(Tags(list), (QStringList{Tag(0), Tag(1)}));
+    SelectQuietly(list, {1});
+
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this record ?"),
+                         PromptScript::Press(QStringLiteral("Yes, remove record")));
+    EXPECT_TRUE(ProjectTasks::DeleteSelectedRecords(view));
+    EXPECT_EQ(StoredIndex(path), Entry(Tag(0), "R0") + Entry(Tag(2), "R2"));
+    EXPECT_EQ(DataTags(path), (QStringList{Tag(0), Tag(2)}));
 }

@@ -212,3 +212,56 @@ TEST_F(SortTest, AFailedWriteKeepsTheOrderAndTheList)
     EXPECT_EQ(Tags(view->LBRecordIndex), (QStringList{Tag(9), Tag(7), Tag(8)}));
     EXPECT_EQ(SelectedRowsOf(view->LBRecordIndex), QList<int>{2});
 }
+
+TEST_F(SortTest, AnUnreadableIndexSortsNothingAndDoesNotSpoilTheNextSave)
+{
+    const QString path = NewProject();
+    Seed(path, Letters());
+    WProjectView* view = Bind(path);
+    Exec(path, QStringLiteral("ALTER TABLE ProjectInfo RENAME TO ProjectInfoAway"));
+    {
+        ShownMessages shown;
+        ExpectSort(0, Proceed());
+        EXPECT_FALSE(ProjectTasks::SortRecordIndex(view));
+        prompts.Verify();
+        EXPECT_TRUE(shown.Contains(QStringLiteral(
+            "ProjectTasks.SortRecordIndex: Error in project file; cannot read data from table 'ProjectInfo'.")));
+    }
+    Exec(path, QStringLiteral("ALTER TABLE ProjectInfoAway RENAME TO ProjectInfo"));
+    EXPECT_EQ(Tags(view->LBRecordIndex), (QStringList{Tag(9), Tag(7), Tag(8)}));
+
+    ShownMessages shown;
+    const QString tag = ProjectTasks::AddNewRecord(view, QStringLiteral("After"));
+    EXPECT_TRUE(shown.messages.isEmpty()) << shown.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(StoredTags(path), (QStringList{Tag(9), Tag(7), Tag(8), tag}));
+}
+
+TEST_F(SortTest, AnEntryWithAnEmptyHeadlineMovesWhole)
+{
+    // Older files may hold an entry with an empty headline; sorting moves
+    // it as one entry and leaves the others' IDTags as they were.
+    const QString damaged = Tag(1) + QStringLiteral("\tFALSE\t0\t0|0|0\t\t\t");
+    const QString a = Entry(Tag(2), QStringLiteral("a"));
+    const QString b = Entry(Tag(3), QStringLiteral("b"));
+    struct Case {
+        const char* name;
+        int row;
+        QString sorted;
+    };
+    const QList<Case> cases = {
+        {"ABCDescending", 1, b + a + damaged},
+        {"AdditionDateAscending", 2, damaged + a + b},
+    };
+    int n = 0;
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const QString path = NewProject(QStringLiteral("empty%1.qov").arg(n++));
+        StoreIndex(path, b + damaged + a);
+        ShownMessages shown;   // the damaged entry is reported when the index is read
+        WProjectView* view = Bind(path);
+        ExpectSort(tc.row, Proceed());
+        EXPECT_TRUE(ProjectTasks::SortRecordIndex(view));
+        prompts.Verify();
+        EXPECT_EQ(StoredIndex(path), tc.sorted);
+    }
+}
