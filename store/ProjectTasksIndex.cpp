@@ -107,8 +107,12 @@ bool GetRecordIndex(WProjectView* view, bool keepSelection)
             ok = false;
         } else {
             const QString index = rs->EOF_() ? QString() : rs->Field(QStringLiteral("RecordIndex")).StringValue();
+            // Only the IDTag must be non-empty: an entry with an empty field
+            // (older files hold empty headlines) must end at its own two
+            // TABs, or it swallows the entry behind it and the next save
+            // drops that record from the index.
             static const QRegularExpression entry(
-                QStringLiteral("(.+)\\x09(.+)\\x09(.+)\\x09(.+)\\x09(.+)\\x09\\x09"),
+                QStringLiteral("(.+)\\x09(.*)\\x09(.*)\\x09(.*)\\x09(.*)\\x09\\x09"),
                 QRegularExpression::InvertedGreedinessOption);
             qsizetype position = 0;
             qsizetype unread = 0;

@@ -559,6 +559,12 @@ TEST_F(EndToEndTest, EachProjectOpensOnceAndAQuitWaitsForUnsavedEdits)
     prompts.ExpectDialog(QStringLiteral("Project already in use !"), PromptScript::Press(QStringLiteral("BBAction")));
     App::instance()->Event_OpenDocument(folder->Path() + QStringLiteral("/./First.qov"));
     EXPECT_EQ(ProjectWindows().size(), 1);
+    // Nor may File>New make a fresh, empty file in its place.
+    prompts.ExpectSaveFile(first);
+    prompts.ExpectDialog(QStringLiteral("Project already in use !"), PromptScript::Press(QStringLiteral("BBAction")));
+    ChooseMenuItem(a, QStringLiteral("MIFileNewProject"));
+    EXPECT_EQ(ProjectWindows().size(), 1);
+    EXPECT_TRUE(DbReader::OpensWith(first, ShippedSettings::DefaultProjectKey()));
     // A path that names no file is ignored.
     App::instance()->Event_OpenDocument(folder->File(QStringLiteral("Missing.qov")));
     EXPECT_EQ(ProjectWindows().size(), 1);
@@ -1346,8 +1352,8 @@ TEST_F(EndToEndTest, TheLogViewerShowsThisRun)
 }
 
 // A project file copied beside itself holds records of the same identity.
-// Both open at once, each window's working copies are its own: closing
-// one, or deleting a file in it, leaves the other's files whole.
+// Both open at once, each window's working copies are its own: closing one
+// leaves the other's files whole, and its next save stores all of them.
 TEST_F(EndToEndTest, ACopiedProjectOpenBesideItsOriginalKeepsItsOwnFiles)
 {
     GTEST_SKIP() << "both windows share Workspace/<record folder>: closing one deletes the other's working "

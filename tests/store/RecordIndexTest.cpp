@@ -125,21 +125,26 @@ TEST_F(RecordIndexTest, TextThatIsNoEntryIsReported)
     EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.GetRecordIndex: Error in project file"), QStringLiteral("Error")));
 }
 
-TEST_F(RecordIndexTest, AnEntryWithAnEmptyFieldIsReported)
+TEST_F(RecordIndexTest, AnEntryWithAnEmptyHeadlineIsReadAsOneEntry)
 {
-    // Older files may hold an entry with an empty headline. The reader runs
-    // on into the next entry, so the row's headline swallows that entry,
-    // which the next save would no longer write as an entry of its own.
+    // Older files may hold an entry with an empty headline. It must end at
+    // its own two TABs: read as part of the entry behind it, that record
+    // would drop out of the index at the next save.
     const QString damaged = T(1) + QStringLiteral("\tFALSE\t0\t0|0|0\t\t\t");
     const QString next = Entry(T(2), "Next");
     const QString path = NewProject();
     StoreIndex(path, Entry(T(3), "Fine") + damaged + next);
     ShownMessages shown;
     WProjectView* view = Bind(path);
-    EXPECT_EQ(Tags(view->LBRecordIndex), (QStringList{T(3), T(1)}));
-    ASSERT_EQ(shown.messages.size(), 1);
-    EXPECT_TRUE(shown.messages.first().startsWith(QStringLiteral("ProjectTasks.GetRecordIndex: Error in project file")));
-    EXPECT_TRUE(shown.messages.first().contains(QStringLiteral("%1 characters").arg(damaged.size() + next.size())));
+    EXPECT_EQ(Tags(view->LBRecordIndex), (QStringList{T(3), T(1), T(2)}));
+    EXPECT_EQ(Headlines(view->LBRecordIndex),
+              (QStringList{QStringLiteral("Fine"), QString(), QStringLiteral("Next")}));
+    EXPECT_TRUE(shown.messages.isEmpty()) << shown.messages.join(QLatin1Char('\n')).toStdString();
+
+    // The format has no room for an empty headline: it is written back as a
+    // new record's, and the entry behind it stays.
+    ASSERT_TRUE(ProjectTasks::SaveRecordIndex(view));
+    EXPECT_EQ(StoredIndex(path), Entry(T(3), "Fine") + Entry(T(1), "New record") + next);
 }
 
 TEST_F(RecordIndexTest, UnreadableProjectInfoFailsBothWays)

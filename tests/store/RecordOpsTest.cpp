@@ -498,10 +498,9 @@ TEST_F(RecordOpsTest, DeletingAnEntryWithAnEmptyHeadlineKeepsTheNextEntry)
     Seed(path, records);
     const QString damaged = Tag(1) + QStringLiteral("\tFALSE\t0\t0|0|0\t\t\t");
     StoreIndex(path, Entry(Tag(0), "R0") + damaged + Entry(Tag(2), "R2"));
-    ShownMessages shown;   // reading the damaged entry is reported
     WProjectView* view = Bind(path);
     ListBox* list = view->LBRecordIndex;
-    ASSERT_EQ(Tags(list), (QStringList{Tag(0), Tag(1)}));
+    ASSERT_EQ(Tags(list), (QStringList{Tag(0), Tag(1), Tag(2)}));
     SelectQuietly(list, {1});
 
     prompts.ExpectDialog(QStringLiteral("Do you really want to delete this record ?"),
