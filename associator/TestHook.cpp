@@ -9,7 +9,7 @@
 namespace Associator {
 
 namespace {
-class DismissingAnswerer : public Dialogs::Answerer {
+class DismissingAnswerer : public Dialogs::RefusingAnswerer {
 public:
     void answerModal(QDialog* dialog) override
     {
@@ -24,13 +24,6 @@ public:
         else
             dialog->reject();
     }
-    QString answerOpenFile(const QString&) override { return {}; }
-    QStringList answerOpenFiles(const QString&) override { return {}; }
-    QString answerSaveFile(const QString&) override { return {}; }
-    QString answerDirectory(const QString&) override { return {}; }
-    std::optional<QColor> answerColor(const QString&) override { return std::nullopt; }
-    QString answerPrinter(const QString&) override { return {}; }
-    bool answerOpenUrl(const QUrl&) override { return false; }
 };
 }  // namespace
 

@@ -35,7 +35,7 @@
 namespace {
 
 // Answers the sort sheet with one scheme and confirms; refuses everything else.
-class SortAnswers : public Dialogs::Answerer {
+class SortAnswers : public Dialogs::RefusingAnswerer {
 public:
     int scheme = 0;
     void answerModal(QDialog* dialog) override
@@ -47,13 +47,6 @@ public:
         else
             dialog->reject();
     }
-    QString answerOpenFile(const QString&) override { return {}; }
-    QStringList answerOpenFiles(const QString&) override { return {}; }
-    QString answerSaveFile(const QString&) override { return {}; }
-    QString answerDirectory(const QString&) override { return {}; }
-    std::optional<QColor> answerColor(const QString&) override { return std::nullopt; }
-    QString answerPrinter(const QString&) override { return {}; }
-    bool answerOpenUrl(const QUrl&) override { return false; }
 };
 
 QString g_project;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPalette>
@@ -58,6 +59,31 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, b
         label->setFont(f);
     }
     return label;
+}
+
+NoticeHead MakeNoticeHead(QWidget* content, int width, int messageHeight)
+{
+    constexpr int kMargin = 18;
+    NoticeHead head;
+    head.headline = MakeLabel(content, QStringLiteral("LHeadline"), QRect(kMargin, 13, width, 20), true,
+                              false, false);
+    head.line = MakeLine(content, QStringLiteral("Line1"), QRect(kMargin, 34, width, 1));
+    head.message = MakeLabel(content, QStringLiteral("LMessage"), QRect(kMargin, 46, width, messageHeight),
+                             false, true, true);
+    return head;
+}
+
+bool SwallowAnsweringKey(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
 }
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QRect& geometry,

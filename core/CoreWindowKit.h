@@ -6,6 +6,7 @@
 #include <QString>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -22,6 +23,19 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, b
 // A plain push button that is never a default button (Return does not press it).
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QRect& geometry,
                         const QString& caption, bool bold = false);
+// The head of a notice or question: a bold headline, a rule below it and a
+// wrapped, selectable message under that, each `width` wide from the left
+// margin; the message is `messageHeight` tall.
+struct NoticeHead {
+    QLabel* headline = nullptr;
+    QFrame* line = nullptr;
+    QLabel* message = nullptr;
+};
+NoticeHead MakeNoticeHead(QWidget* content, int width, int messageHeight);
+// For the key handler of a question that only its buttons answer: Return,
+// Enter and Escape are accepted and ignored (true); any other key is left to
+// the caller (false).
+bool SwallowAnsweringKey(QKeyEvent* event);
 // Creates the content widget of window, contentWidth x contentHeight, below
 // the window's own menu bar. fixedSize: the window cannot be resized.
 QWidget* MakeFramedContent(QWidget* window, int contentWidth, int contentHeight,

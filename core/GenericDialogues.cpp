@@ -42,11 +42,9 @@ public:
         const int windowWidth = labelWidth + kMargin + 20;   // 450, or 461 for three
 
         QWidget* content = CoreWindowKit::MakeFramedContent(this, windowWidth, kHeight, true);
-        LHeadline = CoreWindowKit::MakeLabel(content, QStringLiteral("LHeadline"),
-                                             QRect(kMargin, 13, labelWidth, 20), true, false, false);
-        CoreWindowKit::MakeLine(content, QStringLiteral("Line1"), QRect(kMargin, 34, labelWidth, 1));
-        LMessage = CoreWindowKit::MakeLabel(content, QStringLiteral("LMessage"),
-                                            QRect(kMargin, 46, labelWidth, 67), false, true, true);
+        const CoreWindowKit::NoticeHead head = CoreWindowKit::MakeNoticeHead(content, labelWidth, 67);
+        LHeadline = head.headline;
+        LMessage = head.message;
 
         const int top = kHeight - 13 - kButtonHeight;
         int left = kMargin;
@@ -90,15 +88,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        switch (event->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            event->accept();
-            return;
-        default:
+        if (!CoreWindowKit::SwallowAnsweringKey(event))
             QDialog::keyPressEvent(event);
-        }
     }
 
 private:

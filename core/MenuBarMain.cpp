@@ -151,6 +151,27 @@ bool isEditItem(const QString& name)
     return edit.contains(name, Qt::CaseInsensitive);
 }
 
+// One edit command (by its lower-case item name) on a text control.
+template <class TextControl>
+void runEditCommand(TextControl* e, const QString& n)
+{
+    if (n == u"editundo") e->undo();
+    else if (n == u"editcut") e->cut();
+    else if (n == u"editcopy") e->copy();
+    else if (n == u"editpaste") e->paste();
+    else e->selectAll();
+}
+
+// A rich or plain text view: its own undo would take back even what the
+// program put into a read-only view; cut and paste it already refuses there.
+template <class TextView>
+void runTextViewEdit(TextView* e, const QString& n)
+{
+    if (e->isReadOnly() && n == u"editundo")
+        return;
+    runEditCommand(e, n);
+}
+
 // The edit commands go to the text control that has the focus: the one of
 // the window whose menu bar was used (its focus stays put while its menu is
 // open, and even where the platform reports no active window), else the
@@ -172,34 +193,16 @@ bool performEdit(const QString& name, QWidget* window)
         // QLineEdit's own cut, paste and undo change even a read-only field;
         // a field the user may not edit only lets its text be copied.
         const bool changes = n == u"editundo" || n == u"editcut" || n == u"editpaste";
-        if (e->isReadOnly() && changes) return true;
-        if (n == u"editundo") e->undo();
-        else if (n == u"editcut") e->cut();
-        else if (n == u"editcopy") e->copy();
-        else if (n == u"editpaste") e->paste();
-        else e->selectAll();
+        if (!(e->isReadOnly() && changes))
+            runEditCommand(e, n);
         return true;
     }
     if (auto* e = qobject_cast<QTextEdit*>(focus)) {
-        // Its own undo would take back even what the program put into a
-        // read-only view; cut and paste it already refuses there.
-        if (e->isReadOnly() && n == u"editundo") return true;
-        if (n == u"editundo") e->undo();
-        else if (n == u"editcut") e->cut();
-        else if (n == u"editcopy") e->copy();
-        else if (n == u"editpaste") e->paste();
-        else e->selectAll();
+        runTextViewEdit(e, n);
         return true;
     }
     if (auto* e = qobject_cast<QPlainTextEdit*>(focus)) {
-        // Its own undo would take back even what the program put into a
-        // read-only view; cut and paste it already refuses there.
-        if (e->isReadOnly() && n == u"editundo") return true;
-        if (n == u"editundo") e->undo();
-        else if (n == u"editcut") e->cut();
-        else if (n == u"editcopy") e->copy();
-        else if (n == u"editpaste") e->paste();
-        else e->selectAll();
+        runTextViewEdit(e, n);
         return true;
     }
     // A selectable label can still be copied from.

@@ -28,6 +28,32 @@ void setUp(Database& db, const QString& path)
     db.EncryptionKey = ShippedSettings::SettingsKey();
 }
 
+// Connects to the settings file; a failure is logged under the routine's name.
+bool connectOrLog(Database& db, const QString& routine)
+{
+    setUp(db, AppPaths::SettingsDatabasePath());
+    if (db.Connect())
+        return true;
+    logEngineError(routine, db);
+    db.Close();
+    return false;
+}
+
+// Commits what the routine wrote. Any error, before or in the commit, is
+// logged under the routine's name, the changes are rolled back and the
+// connection is closed.
+bool commitOrLog(Database& db, const QString& routine)
+{
+    if (!db.Error())
+        db.Commit();
+    if (!db.Error())
+        return true;
+    logEngineError(routine, db);
+    db.Rollback();
+    db.Close();
+    return false;
+}
+
 void insertRow(Database& db, const QString& label, const QString& value)
 {
     DatabaseRecord row;
@@ -97,17 +123,7 @@ bool DatabaseCreate()
         insertRow(db, key, ValueAsText(config.Value(key)));
     }
 
-    if (db.Error()) {
-        logEngineError(QStringLiteral("DatabaseCreate"), db);
-        db.Rollback();
-        db.Close();
-        QFile::remove(building);
-        return false;
-    }
-    db.Commit();
-    if (db.Error()) {
-        logEngineError(QStringLiteral("DatabaseCreate"), db);
-        db.Close();
+    if (!commitOrLog(db, QStringLiteral("DatabaseCreate"))) {
         QFile::remove(building);
         return false;
     }
@@ -132,12 +148,8 @@ bool ConfigLoad()
     if (!app)
         return false;
     Database db;
-    setUp(db, AppPaths::SettingsDatabasePath());
-    if (!db.Connect()) {
-        logEngineError(QStringLiteral("ConfigLoad"), db);
-        db.Close();
+    if (!connectOrLog(db, QStringLiteral("ConfigLoad")))
         return false;
-    }
     auto rows = db.SQLSelect(QStringLiteral("SELECT * FROM Configuration"));
     if (!rows) {
         logEngineError(QStringLiteral("ConfigLoad"), db);
@@ -161,30 +173,15 @@ bool ConfigSave(bool quiet)
     if (!app)
         return false;
     Database db;
-    setUp(db, AppPaths::SettingsDatabasePath());
-    if (!db.Connect()) {
-        logEngineError(QStringLiteral("ConfigSave"), db);
-        db.Close();
+    if (!connectOrLog(db, QStringLiteral("ConfigSave")))
         return false;
-    }
     db.SQLExecute(QStringLiteral("DELETE FROM Configuration"));
     const Dictionary& config = app->ConfigDetails;
     const QStringList keys = config.Keys();
     for (const QString& key : keys)
         insertRow(db, key, ValueAsText(config.Value(key)));
-    if (db.Error()) {
-        logEngineError(QStringLiteral("ConfigSave"), db);
-        db.Rollback();
-        db.Close();
+    if (!commitOrLog(db, QStringLiteral("ConfigSave")))
         return false;
-    }
-    db.Commit();
-    if (db.Error()) {
-        logEngineError(QStringLiteral("ConfigSave"), db);
-        db.Rollback();
-        db.Close();
-        return false;
-    }
     db.SQLExecute(QStringLiteral("VACUUM"));
     db.Close();
     if (!quiet) {
@@ -202,26 +199,11 @@ bool ConfigReset()
         return false;
     {
         Database db;
-        setUp(db, AppPaths::SettingsDatabasePath());
-        if (!db.Connect()) {
-            logEngineError(QStringLiteral("ConfigReset"), db);
-            db.Close();
+        if (!connectOrLog(db, QStringLiteral("ConfigReset")))
             return false;
-        }
         db.SQLExecute(QStringLiteral("DELETE FROM Configuration"));
-        if (db.Error()) {
-            logEngineError(QStringLiteral("ConfigReset"), db);
-            db.Rollback();
-            db.Close();
+        if (!commitOrLog(db, QStringLiteral("ConfigReset")))
             return false;
-        }
-        db.Commit();
-        if (db.Error()) {
-            logEngineError(QStringLiteral("ConfigReset"), db);
-            db.Rollback();
-            db.Close();
-            return false;
-        }
         db.Close();
     }
     // The ID row marks the file as this product's settings; without it a file

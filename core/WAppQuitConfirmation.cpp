@@ -20,12 +20,11 @@ WAppQuitConfirmation::WAppQuitConfirmation()
     CoreWindowKit::ApplyDialogueBackground(this);
 
     QWidget* content = CoreWindowKit::MakeFramedContent(this, kWidth, kHeight, true);
-    LHeadline = CoreWindowKit::MakeLabel(content, QStringLiteral("LHeadline"), QRect(18, 13, 412, 20),
-                                         true, false, false);
+    const CoreWindowKit::NoticeHead head = CoreWindowKit::MakeNoticeHead(content, 412, 67);
+    LHeadline = head.headline;
+    Line1 = head.line;
+    LMessage = head.message;
     LHeadline->setText(SayDefaultHeadline());
-    Line1 = CoreWindowKit::MakeLine(content, QStringLiteral("Line1"), QRect(18, 34, 412, 1));
-    LMessage = CoreWindowKit::MakeLabel(content, QStringLiteral("LMessage"), QRect(18, 46, 412, 67),
-                                        false, true, true);
     LMessage->setText(SayDefaultMessage());
     BBQuit = CoreWindowKit::MakeButton(content, QStringLiteral("BBQuit"), QRect(18, 125, 267, 22),
                                        SayButtonQuit(), true);
@@ -84,13 +83,6 @@ QString WAppQuitConfirmation::ShowMe(const QString& title, const QString& headli
 void WAppQuitConfirmation::keyPressEvent(QKeyEvent* event)
 {
     // Neither Return nor Escape answers the question: only its buttons do.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
+    if (!CoreWindowKit::SwallowAnsweringKey(event))
         QDialog::keyPressEvent(event);
-    }
 }

@@ -60,12 +60,11 @@ WLogMessage::WLogMessage()
     CoreWindowKit::ApplyDialogueBackground(this);
 
     QWidget* content = CoreWindowKit::MakeFramedContent(this, kWidth, kHeight, true);
-    LHeadline = CoreWindowKit::MakeLabel(content, QStringLiteral("LHeadline"), QRect(18, 13, 502, 20),
-                                         true, false, false);
+    const CoreWindowKit::NoticeHead head = CoreWindowKit::MakeNoticeHead(content, 502, 130);
+    LHeadline = head.headline;
+    Line1 = head.line;
+    LMessage = head.message;
     LHeadline->setText(SayHeadline());
-    Line1 = CoreWindowKit::MakeLine(content, QStringLiteral("Line1"), QRect(18, 34, 502, 1));
-    LMessage = CoreWindowKit::MakeLabel(content, QStringLiteral("LMessage"), QRect(18, 46, 502, 130),
-                                        false, true, true);
     BBQuit = CoreWindowKit::MakeButton(content, QStringLiteral("BBQuit"), QRect(18, 188, 350, 22),
                                        Say1::QuitAppNow());
     BBCancel = CoreWindowKit::MakeButton(content, QStringLiteral("BBCancel"),

@@ -13,6 +13,28 @@ namespace Dialogs {
 
 namespace {
 Answerer* g_answerer = nullptr;
+
+// Gives a file dialogue its own button captions (empty: the platform's),
+// runs it as a sheet over its parent and returns the file chosen, or empty.
+// The dialogue is on the heap: a parent that goes away while it waits takes
+// it along, which then counts as cancelled.
+QString runFileDialog(QPointer<QFileDialog> dialog, QWidget* parent, const QString& acceptCaption,
+                      const QString& cancelCaption)
+{
+    if (!acceptCaption.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, acceptCaption);
+    if (!cancelCaption.isEmpty())
+        dialog->setLabelText(QFileDialog::Reject, cancelCaption);
+    if (parent)
+        dialog->setWindowModality(Qt::WindowModal);
+    const int result = dialog->exec();
+    if (!dialog)
+        return QString();
+    const QString chosen =
+        result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+    delete dialog.data();
+    return chosen;
+}
 }  // namespace
 
 void SetAnswerer(Answerer* answerer) { g_answerer = answerer; }
@@ -70,24 +92,10 @@ QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& 
 {
     if (g_answerer)
         return g_answerer->answerOpenFile(caption);
-    // On the heap: a parent that goes away while the dialogue waits takes it
-    // along, which then counts as cancelled.
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, dir, filter);
+    auto* dialog = new QFileDialog(parent, caption, dir, filter);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    if (!acceptCaption.isEmpty())
-        dialog->setLabelText(QFileDialog::Accept, acceptCaption);
-    if (!cancelCaption.isEmpty())
-        dialog->setLabelText(QFileDialog::Reject, cancelCaption);
-    if (parent)
-        dialog->setWindowModality(Qt::WindowModal);
-    const int result = dialog->exec();
-    if (!dialog)
-        return QString();
-    const QString chosen =
-        result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
-    delete dialog.data();
-    return chosen;
+    return runFileDialog(dialog, parent, acceptCaption, cancelCaption);
 }
 
 QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
@@ -112,7 +120,7 @@ QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& 
 {
     if (g_answerer)
         return g_answerer->answerSaveFile(caption);
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, caption, QString(), filter);
+    auto* dialog = new QFileDialog(parent, caption, QString(), filter);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     const QFileInfo suggested(dir);
@@ -122,19 +130,7 @@ QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& 
         dialog->setDirectory(suggested.absolutePath());
         dialog->selectFile(suggested.fileName());
     }
-    if (!acceptCaption.isEmpty())
-        dialog->setLabelText(QFileDialog::Accept, acceptCaption);
-    if (!cancelCaption.isEmpty())
-        dialog->setLabelText(QFileDialog::Reject, cancelCaption);
-    if (parent)
-        dialog->setWindowModality(Qt::WindowModal);
-    const int result = dialog->exec();
-    if (!dialog)
-        return QString();
-    const QString chosen =
-        result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
-    delete dialog.data();
-    return chosen;
+    return runFileDialog(dialog, parent, acceptCaption, cancelCaption);
 }
 
 QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)

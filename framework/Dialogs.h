@@ -79,6 +79,19 @@ public:
     virtual bool answerOpenUrl(const QUrl& url) = 0;
 };
 
+// An answerer that refuses every choice and opens nothing (returns false);
+// what it does with a modal dialogue is each subclass's own.
+class RefusingAnswerer : public Answerer {
+public:
+    QString answerOpenFile(const QString&) override { return {}; }
+    QStringList answerOpenFiles(const QString&) override { return {}; }
+    QString answerSaveFile(const QString&) override { return {}; }
+    QString answerDirectory(const QString&) override { return {}; }
+    std::optional<QColor> answerColor(const QString&) override { return std::nullopt; }
+    QString answerPrinter(const QString&) override { return {}; }
+    bool answerOpenUrl(const QUrl&) override { return false; }
+};
+
 // nullptr restores the real dialogues. Not owned.
 void SetAnswerer(Answerer* answerer);
 Answerer* CurrentAnswerer();

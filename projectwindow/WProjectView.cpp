@@ -565,24 +565,18 @@ bool WProjectView::Event_CancelClose(bool appQuitting)
         if (app->DataExchange.Lookup(QStringLiteral("ForcedQuit"), false).toBool())
             return false;
     }
-    if (ProjectData
-        && ProjectData->Lookup(QStringLiteral("CurrentRecordModifiedFlag"), false).toBool()) {
-        const QString answer = WGenericThreeButtonDialogue::ShowMe(
-            this, SayProject::WindowDiscardRecordModificationsHeadline(),
-            SayProject::WindowDiscardRecordModificationsMessage(), Say1::Save(),
-            SayProject::ButtonDiscardRecordModifications(), Say1::Cancel());
-        if (answer == QLatin1String("1")) {
-            BBUpdateRecord->setEnabled(false);
-            BBUpdateRecord->setText(Say1::PleaseWait());
-            BBResetRecord->setEnabled(false);
-            repaint();
-            // A save that fails keeps the window open with the edits: the
-            // user has been told why and can try again or discard.
-            if (!ProjectTasks::SaveCurrentRecord(this, QString()))
-                return true;
-        } else if (answer == QLatin1String("3") || answer.isEmpty()) {
-            return true;
-        }
+    // Discarding closes the window with the edits; a save that fails keeps
+    // it open with them: the user has been told why and can try again or
+    // discard.
+    switch (askAndSaveUnsaved()) {
+    case UnsavedAnswer::SaveFailed:
+    case UnsavedAnswer::Cancel:
+    case UnsavedAnswer::NoAnswer:
+        return true;
+    case UnsavedAnswer::Unmodified:
+    case UnsavedAnswer::Saved:
+    case UnsavedAnswer::Discard:
+        break;
     }
     int open = 0;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -275,6 +275,10 @@ private:
     // stopOnFailedSave: a Save that fails stops the command; goOnWithoutAnswer:
     // a question closed without one of its buttons lets the command go on.
     bool askUnsavedChanges(bool stopOnFailedSave = false, bool goOnWithoutAnswer = false);
+    // Asks Save / Discard / Cancel about a modified record and, on Save,
+    // saves it at once. Discard changes nothing: what it means is the caller's.
+    enum class UnsavedAnswer { Unmodified, Saved, SaveFailed, Discard, Cancel, NoAnswer };
+    UnsavedAnswer askAndSaveUnsaved();
     // All / Selected / Cancel for the output commands; false: stop.
     bool askAllOrSelected(const QString& headline, const QString& allMessage,
                           const QString& someMessage, const QString& allCaption,

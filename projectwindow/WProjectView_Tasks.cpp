@@ -40,11 +40,11 @@ void WProjectView::connectTasks()
     // The menu itself is built by BBRecordTasks_Open; its rows report here.
 }
 
-bool WProjectView::askUnsavedChanges(bool stopOnFailedSave, bool goOnWithoutAnswer)
+WProjectView::UnsavedAnswer WProjectView::askAndSaveUnsaved()
 {
     if (!ProjectData
         || !ProjectData->Lookup(QStringLiteral("CurrentRecordModifiedFlag"), false).toBool())
-        return true;
+        return UnsavedAnswer::Unmodified;
     const QString answer = WGenericThreeButtonDialogue::ShowMe(
         this, SayProject::WindowDiscardRecordModificationsHeadline(),
         SayProject::WindowDiscardRecordModificationsMessage(), Say1::Save(),
@@ -55,16 +55,33 @@ bool WProjectView::askUnsavedChanges(bool stopOnFailedSave, bool goOnWithoutAnsw
         BBResetRecord->setEnabled(false);
         repaint();
         // The save reports its own failure and leaves the record modified.
-        const bool saved = ProjectTasks::SaveCurrentRecord(this, QString());
-        return saved || !stopOnFailedSave;
+        return ProjectTasks::SaveCurrentRecord(this, QString()) ? UnsavedAnswer::Saved
+                                                                : UnsavedAnswer::SaveFailed;
     }
-    if (answer == QLatin1String("2")) {
+    if (answer == QLatin1String("2"))
+        return UnsavedAnswer::Discard;
+    if (answer == QLatin1String("3"))
+        return UnsavedAnswer::Cancel;
+    // The question closed without one of its buttons.
+    return UnsavedAnswer::NoAnswer;
+}
+
+bool WProjectView::askUnsavedChanges(bool stopOnFailedSave, bool goOnWithoutAnswer)
+{
+    switch (askAndSaveUnsaved()) {
+    case UnsavedAnswer::Unmodified:
+    case UnsavedAnswer::Saved:
+        return true;
+    case UnsavedAnswer::SaveFailed:
+        return !stopOnFailedSave;
+    case UnsavedAnswer::Discard:
         ProjectTasks::GetRecordContents(this, false, true);
         return true;
-    }
-    if (answer == QLatin1String("3"))
+    case UnsavedAnswer::Cancel:
         return false;
-    // The question closed without one of its buttons.
+    case UnsavedAnswer::NoAnswer:
+        break;
+    }
     return goOnWithoutAnswer;
 }
 

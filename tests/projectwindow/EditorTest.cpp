@@ -56,14 +56,6 @@ void StoreText(const QString& path, const QString& idTag, const QTextDocument& d
     db->Commit();
 }
 
-void HideDataTable(const QString& path, bool hide)
-{
-    auto db = DbReader::Open(path, ShippedSettings::DefaultProjectKey());
-    ASSERT_TRUE(db);
-    ASSERT_TRUE(db->SQLExecute(hide ? QStringLiteral("ALTER TABLE Data RENAME TO DataAway")
-                                    : QStringLiteral("ALTER TABLE DataAway RENAME TO Data")));
-    db->Commit();
-}
 
 const QColor kMint(178, 243, 226);
 const QColor kBlue(120, 152, 255);

@@ -18,6 +18,7 @@
 #include "framework/ListBox.h"
 #include "framework/Rtf.h"
 #include "projectwindow/ProjectBackup.h"
+#include "projectwindow/ProjectCommands.h"
 #include "projectwindow/WProjectView.h"
 #include "store/GeneralTasks.h"
 #include "support/AppFixture.h"
@@ -32,15 +33,14 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QTreeWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -48,11 +48,11 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTreeWidget>
 #include <stdexcept>
 #include <gtest/gtest.h>
 
 using ibtest::PromptScript;
-
 
 namespace {
 
@@ -262,10 +262,21 @@ protected:
         ibtest::AppFixture::SetUp();
         ASSERT_TRUE(App::instance());
         // The start window's 10 ms check has run.
-        QTest::qWait(30);
+        WaitForStartWindowCheck();
     }
 
     bool WithStartup() const override { return true; }
+
+    static void WaitForStartWindowCheck()
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                WMain* m = WMain::Existing();
+                return !m || !m->TimerAutoCloseWindow->isActive();
+            },
+            5000));
+        QApplication::processEvents();
+    }
 
     QString ProjectPath(const QString& name = QStringLiteral("Notes.qov")) const
     {
@@ -778,7 +789,7 @@ TEST_F(EndToEndTest, TheNextStartKeepsTheRecentListAndSweepsTheWorkingFolders)
     RunShutdown();
     RunStartup();
     ASSERT_TRUE(App::instance());
-    QTest::qWait(30);
+    WaitForStartWindowCheck();
     EXPECT_EQ(LogMessages().count(QStringLiteral("Starting application. Hello :-)")), 2);
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_FALSE(QFileInfo::exists(temporary));
@@ -1239,7 +1250,7 @@ TEST_F(EndToEndTest, BackupSwitchedOnInTheSettingsBacksUpAfterTheNextStart)
     RunShutdown();
     RunStartup();
     ASSERT_TRUE(App::instance());
-    QTest::qWait(30);
+    WaitForStartWindowCheck();
 
     const QString path = ProjectPath(QStringLiteral("Safe.qov"));
     WProjectView* v = NewProjectFromMenu(WMain::Existing(), path);
@@ -1435,7 +1446,7 @@ TEST_F(EndToEndTest, TheStoredDefaultFontShapesNewRecords)
     RunShutdown();
     RunStartup();
     ASSERT_TRUE(App::instance());
-    QTest::qWait(30);
+    WaitForStartWindowCheck();
 
     const QString path = ProjectPath(QStringLiteral("Fonts.qov"));
     WProjectView* v = NewProjectFromMenu(WMain::Existing(), path);
@@ -1464,6 +1475,87 @@ TEST_F(EndToEndTest, TheStoredDefaultFontShapesNewRecords)
     at.setPosition(shown.size());
     EXPECT_EQ(at.charFormat().foreground().color(), QColor(0, 0, 139));
     EXPECT_EQ(at.charFormat().fontPointSize(), 16);
+}
+
+// Several records deleted at once, the loaded one among them: their rows,
+// their files and the loaded record's working copies all go; the rest stays.
+TEST_F(EndToEndTest, DeletingSeveralRecordsTakesTheirRowsAndWorkingFilesAlong)
+{
+    const QString path = ProjectPath(QStringLiteral("Delete.qov"));
+    WProjectView* v = NewProjectFromMenu(WMain::Existing(), path);
+    ASSERT_TRUE(v);
+    ListBox* index = v->LBRecordIndex;
+    for (int i = 0; i < 3; ++i)
+        Click(v->BBRecordsAdd);
+    const QStringList names = {QStringLiteral("Gone one"), QStringLiteral("Stays"), QStringLiteral("Gone two")};
+    for (int i = 0; i < 3; ++i)
+        RenameRow(index, i, names[i]);
+    ClickRow(index, 1);
+    Type(v->TARecordContents, QStringLiteral("still here"));
+    ClickRow(index, 0);
+    const QString source = folder->File(QStringLiteral("secret.txt"));
+    WriteFile(source, "decrypted copy");
+    Attach(v, source);
+    ASSERT_TRUE(SaveWithButton(v));
+    const QString working = GeneralTasks::RecordFolderPath(index->RowTag(0).toString());
+    ASSERT_TRUE(QFileInfo(working).isDir());
+    Type(v->TARecordContents, QStringLiteral("unsaved"));
+
+    ClickRow(index, 2, Qt::ControlModifier);
+    ASSERT_EQ(index->SelCount(), 2);
+    prompts.ExpectDialog(QString(), PromptScript::Press(QStringLiteral("BBAction1")));
+    Click(v->BBRecordsDelete);
+    ASSERT_EQ(Headlines(index), QStringList{QStringLiteral("Stays")});
+    EXPECT_FALSE(QFileInfo::exists(working)) << "the deleted record's decrypted working copies stay on disk";
+    EXPECT_EQ(v->LBAttachments->ListCount(), 0);
+    EXPECT_FALSE(v->TARecordContents->toPlainText().contains(QStringLiteral("unsaved")));
+    EXPECT_EQ(v->LTotalRecords->text().toStdString(), "1 record");
+
+    EXPECT_TRUE(v->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString key = ShippedSettings::DefaultProjectKey();
+    EXPECT_EQ(DbReader::Column(path, key, QStringLiteral("SELECT IDTag FROM Data")).size(), 1);
+    v = OpenProjectFromMenu(WMain::Existing(), path);
+    ASSERT_TRUE(v);
+    ASSERT_EQ(Headlines(v->LBRecordIndex), QStringList{QStringLiteral("Stays")});
+    ClickRow(v->LBRecordIndex, 0);
+    EXPECT_EQ(v->TARecordContents->toPlainText().trimmed().toStdString(), "still here");
+}
+
+// With two project windows, a project command from a window's menu bar or
+// its shortcut acts on that window; from the start window it acts on none.
+TEST_F(EndToEndTest, ProjectCommandsActOnTheWindowInFront)
+{
+    QList<QPair<QString, WProjectView*>> reached;
+    ProjectCommands::SetStandIn([&](WProjectView* w, const ProjectCommands::DoorCall& call) {
+        reached.append({call.door, w});
+        return ProjectCommands::DoorResult{};
+    });
+    struct Restore {
+        ~Restore() { ProjectCommands::SetStandIn({}); }
+    } restore;
+
+    WProjectView* a = NewProjectFromMenu(WMain::Existing(), ProjectPath(QStringLiteral("A.qov")));
+    ASSERT_TRUE(a);
+    WProjectView* b = NewProjectFromMenu(a, ProjectPath(QStringLiteral("B.qov")));
+    ASSERT_TRUE(b);
+    ASSERT_NE(a, b);
+
+    ChooseMenuItem(b, QStringLiteral("MIProjectTaskEditProjectInfo"));
+    ChooseMenuItem(a, QStringLiteral("MIProjectTaskEditProjectInfo"));
+    b->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(b));
+    QTest::keyClick(b, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(reached.size(), 3);
+    EXPECT_EQ(reached[0].first.toStdString(), "ProjectInformation");
+    EXPECT_EQ(reached[0].second, b);
+    EXPECT_EQ(reached[1].second, a);
+    EXPECT_EQ(reached[2].second, b);
+
+    if (WMain* start = WMain::Existing(); start && start->isVisible()) {
+        ChooseMenuItem(start, QStringLiteral("MIProjectTaskEditProjectInfo"));
+        EXPECT_EQ(reached.size(), 3) << "a project command from the start window reached a project";
+    }
 }
 
 // --- the built program as a process ------------------------------------------

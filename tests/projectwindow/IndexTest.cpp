@@ -8,16 +8,6 @@
 #include <gtest/gtest-spi.h>
 
 namespace {
-// Renames the Data table through a connection of its own, so that the
-// window's next record save cannot find its row.
-void HideDataTable(const QString& path, const QString& key, bool hide)
-{
-    auto db = DbReader::Open(path, key);
-    ASSERT_TRUE(db);
-    ASSERT_TRUE(db->SQLExecute(hide ? QStringLiteral("ALTER TABLE Data RENAME TO DataAway")
-                                    : QStringLiteral("ALTER TABLE DataAway RENAME TO Data")));
-    db->Commit();
-}
 // The in-place editor that is open in the list, if any (a closed one may
 // linger until its deferred deletion).
 QLineEdit* OpenCellEditor(ListBox* list)
@@ -87,7 +77,7 @@ TEST_F(ProjectWindowTest, FailedSaveKeepsEditsAndSelection)
     ClickRow(v->LBRecordIndex, 0);
     QTest::keyClicks(v->TARecordContents, QStringLiteral("edit "));
     ASSERT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
-    HideDataTable(path, Key(), true);
+    HideDataTable(path, true);
     ClickRow(v->LBRecordIndex, 1);
     EXPECT_EQ(v->LBRecordIndex->ListIndex(), 0);
     EXPECT_FALSE(v->LBRecordIndex->Selected(1));
@@ -98,7 +88,7 @@ TEST_F(ProjectWindowTest, FailedSaveKeepsEditsAndSelection)
     EXPECT_EQ(v->BBUpdateRecord->text(), QStringLiteral("Save"));
     EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.SaveCurrentRecord"), QStringLiteral("Error")));
     // Once the file is sound again, the switch saves and goes on.
-    HideDataTable(path, Key(), false);
+    HideDataTable(path, false);
     ClickRow(v->LBRecordIndex, 1);
     EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
     EXPECT_TRUE(StoredPlainText(path, Tag(0)).contains(QStringLiteral("edit")));
@@ -121,12 +111,12 @@ TEST_F(ProjectWindowTest, EmptySelectionUnloadsSavedRecordButKeepsUnsavedOne)
     // With a save that fails, the edits stay (and so does their record).
     ClickRow(v->LBRecordIndex, 1);
     QTest::keyClicks(v->TARecordContents, QStringLiteral("y"));
-    HideDataTable(path, Key(), true);
+    HideDataTable(path, true);
     ClickRow(v->LBRecordIndex, 1, Qt::ControlModifier);
     EXPECT_EQ(v->LBRecordIndex->ListIndex(), 1);
     EXPECT_TRUE(v->TARecordContents->toPlainText().contains(QStringLiteral("y")));
     EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
-    HideDataTable(path, Key(), false);
+    HideDataTable(path, false);
 }
 
 TEST_F(ProjectWindowTest, InPlaceHeadlineEditStoresIndexAtOnce)

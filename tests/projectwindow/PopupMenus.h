@@ -44,6 +44,7 @@ inline void OnPopup(const std::function<void()>& open, const std::function<void(
     poll.stop();
 }
 
+// The rows of the menu, which is then closed unchosen.
 inline QStringList MenuRows(const std::function<void()>& open)
 {
     QStringList rows;
@@ -54,6 +55,7 @@ inline QStringList MenuRows(const std::function<void()>& open)
     return rows;
 }
 
+// Chooses the row with that text, as Return on that row would.
 inline bool Choose(const std::function<void()>& open, const QString& text)
 {
     bool chosen = false;

@@ -17,14 +17,6 @@ const QString kCannot = QStringLiteral("This task cannot be completed !");
 const QString kOneRecord = QStringLiteral("It is at least one record required to perform this task.");
 const QString kUnsaved = QStringLiteral("Do you want to discard your changes ?");
 
-QStringList Captions(QDialog* d)
-{
-    QStringList captions;
-    for (const char* name : {"BBAction1", "BBAction2", "BBAction3"})
-        if (auto* b = d->findChild<QPushButton*>(QString::fromLatin1(name)))
-            captions << b->text();
-    return captions;
-}
 
 // Chooses the item of the window's own menu bar.
 void Choose(WProjectView* v, const char* item)
@@ -34,27 +26,10 @@ void Choose(WProjectView* v, const char* item)
     a->trigger();
 }
 
-void HideDataTable(const QString& path, bool hide)
-{
-    auto db = DbReader::Open(path, ShippedSettings::DefaultProjectKey());
-    ASSERT_TRUE(db);
-    ASSERT_TRUE(db->SQLExecute(hide ? QStringLiteral("ALTER TABLE Data RENAME TO DataAway")
-                                    : QStringLiteral("ALTER TABLE DataAway RENAME TO Data")));
-    db->Commit();
-}
 
 }  // namespace
 
-class ProjectCommandsTest : public ProjectWindowTest {
-protected:
-    void Modify(WProjectView* v)
-    {
-        ClickRow(v->LBRecordIndex, 0);
-        v->TARecordContents->setTextCursor(QTextCursor(v->TARecordContents->document()));
-        QTest::keyClicks(v->TARecordContents, QStringLiteral("edit "));
-        ASSERT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
-    }
-};
+class ProjectCommandsTest : public ProjectWindowTest {};
 
 TEST_F(ProjectCommandsTest, AnEmptyProjectRefusesOutputAndSearchButImportsAndShowsInformation)
 {

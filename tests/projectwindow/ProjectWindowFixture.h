@@ -13,11 +13,15 @@
 #include "store/GeneralTasks.h"
 #include "store/ProjectTasks.h"
 #include "support/AppFixture.h"
+#include "support/ProjectAppFixture.h"
 #include "support/DbReader.h"
 #include "projectwindow/PopupMenus.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QPushButton>
+#include <QTextCursor>
 #include <QMenu>
 #include <QTimer>
 #include <functional>
@@ -37,31 +41,8 @@ struct FixtureRecord {
     QString text;   // plain text of the body
 };
 
-class ProjectWindowTest : public ibtest::AppFixture {
+class ProjectWindowTest : public ibtest::ProjectAppFixture {
 protected:
-    void SetUp() override
-    {
-        ibtest::AppFixture::SetUp();
-        ASSERT_TRUE(folder->IsValid());
-        if (!App::instance())
-            m_app = std::make_unique<App>();
-        App::instance()->ConfigDetails = App::BuildConfiguration();
-        App::instance()->ConfigDetails.SetValue(QStringLiteral("DefaultHomeDirectory"), folder->Path());
-        App::instance()->ConfigDetails.SetValue(QStringLiteral("RecentProjectFiles"), QString());
-        App::instance()->DataExchange.Clear();
-        App::instance()->DataExchange.SetValue(QStringLiteral("OpenProjectFiles"), QStringList());
-        QDir().mkpath(AppPaths::SystemFolder());
-        QDir().mkpath(AppPaths::TemporaryFolder());
-    }
-
-    void TearDown() override
-    {
-        ibtest::AppFixture::TearDown();
-        m_app.reset();
-    }
-
-    static QString Key() { return ShippedSettings::DefaultProjectKey(); }
-
     static QString Tag(int n)
     {
         return QStringLiteral("2024-03-05 10:11:12 ... ") + QString::number(10000000 + n);
@@ -127,10 +108,6 @@ protected:
         return view;
     }
 
-    QString StoredIndex(const QString& path) const
-    {
-        return DbReader::Value(path, Key(), QStringLiteral("SELECT RecordIndex FROM ProjectInfo")).toString();
-    }
     QString StoredText(const QString& path, const QString& idTag) const
     {
         return DbReader::Value(path, Key(), QStringLiteral("SELECT Text FROM Data WHERE IDTag = ?"),
@@ -161,33 +138,48 @@ protected:
     // Chooses the row with that text in the pop-up menu that `open` brings up.
     static bool ChooseFromPopup(const std::function<void()>& open, const QString& text)
     {
-        bool chosen = false;
-        OnPopupMenu(open, [&](QMenu* menu) {
-            for (QAction* a : menu->actions()) {
-                if (a->text() == text) {
-                    menu->setActiveAction(a);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    chosen = true;
-                    return;
-                }
-            }
-        });
-        return chosen;
+        return popupmenus::Choose(open, text);
     }
     // The rows of the pop-up menu that `open` brings up (then closed unchosen).
     static QStringList PopupRows(const std::function<void()>& open)
     {
-        QStringList rows;
-        OnPopupMenu(open, [&](QMenu* menu) {
-            for (QAction* a : menu->actions())
-                rows << a->text();
-        });
-        return rows;
+        return popupmenus::MenuRows(open);
     }
     static void ContextMenuOn(QWidget* viewport, const QPoint& pos)
     {
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
         QApplication::sendEvent(viewport, &event);
+    }
+
+    // Loads the record of that row and types into it, so that it has
+    // unsaved changes.
+    static void Modify(WProjectView* v, int row = 0)
+    {
+        ClickRow(v->LBRecordIndex, row);
+        v->TARecordContents->setTextCursor(QTextCursor(v->TARecordContents->document()));
+        QTest::keyClicks(v->TARecordContents, QStringLiteral("edit "));
+        ASSERT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    }
+
+    // Renames the Data table through a connection of its own (and back), so
+    // that the window's next record save or load cannot find its row.
+    static void HideDataTable(const QString& path, bool hide)
+    {
+        auto db = DbReader::Open(path, Key());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->SQLExecute(hide ? QStringLiteral("ALTER TABLE Data RENAME TO DataAway")
+                                        : QStringLiteral("ALTER TABLE DataAway RENAME TO Data")));
+        db->Commit();
+    }
+
+    // The captions of a generic dialogue's buttons, from the left.
+    static QStringList Captions(QDialog* d)
+    {
+        QStringList captions;
+        for (const char* name : {"BBAction1", "BBAction2", "BBAction3"})
+            if (auto* b = d->findChild<QPushButton*>(QString::fromLatin1(name)))
+                captions << b->text();
+        return captions;
     }
 
     static bool Flag(WProjectView* v, const char* key)
@@ -200,5 +192,4 @@ protected:
     }
 
     QPointer<WProjectView> m_view;
-    std::unique_ptr<App> m_app;
 };

@@ -38,14 +38,6 @@ QString LabelText(QDialog* d, const char* name)
     return l ? l->text() : QString();
 }
 
-QStringList Captions(QDialog* d)
-{
-    QStringList captions;
-    for (const char* name : {"BBAction1", "BBAction2", "BBAction3"})
-        if (auto* b = d->findChild<QPushButton*>(QString::fromLatin1(name)))
-            captions << b->text();
-    return captions;
-}
 
 // The guard's notice, checked for its message and closed with its button.
 PromptScript::Answer Notice(const QString& message)
@@ -62,14 +54,6 @@ const QString kTwoRecords =
     QStringLiteral("There are at least two records required to perform this task.");
 const QString kUnsaved = QStringLiteral("Do you want to discard your changes ?");
 
-void HideDataTable(const QString& path, bool hide)
-{
-    auto db = DbReader::Open(path, ShippedSettings::DefaultProjectKey());
-    ASSERT_TRUE(db);
-    ASSERT_TRUE(db->SQLExecute(hide ? QStringLiteral("ALTER TABLE Data RENAME TO DataAway")
-                                    : QStringLiteral("ALTER TABLE DataAway RENAME TO Data")));
-    db->Commit();
-}
 
 }  // namespace
 
@@ -78,15 +62,6 @@ protected:
     void SetBackups(bool on)
     {
         App::instance()->ConfigDetails.SetValue(QStringLiteral("AutoProjectBackup"), on);
-    }
-    // Types into the loaded record so that it has unsaved changes.
-    void Modify(WProjectView* v, int row = 0)
-    {
-        ClickRow(v->LBRecordIndex, row);
-        QTextCursor c(v->TARecordContents->document());
-        v->TARecordContents->setTextCursor(c);
-        QTest::keyClicks(v->TARecordContents, QStringLiteral("edit "));
-        ASSERT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
     }
 };
 

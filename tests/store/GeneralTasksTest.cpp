@@ -44,7 +44,7 @@ QString sqlcipher(const QString& path, const QString& key, const QString& sql, i
 // Answers the open dialogue with `path` and refuses every other prompt
 // (a password prompt, a note), counting them. Replaces the test's script
 // while it lives.
-class RefuseEveryPrompt : public Dialogs::Answerer {
+class RefuseEveryPrompt : public Dialogs::RefusingAnswerer {
 public:
     explicit RefuseEveryPrompt(QString path) : m_path(std::move(path)), m_previous(Dialogs::CurrentAnswerer())
     {
@@ -62,12 +62,6 @@ public:
         ++openDialogues;
         return m_path;
     }
-    QStringList answerOpenFiles(const QString&) override { return {}; }
-    QString answerSaveFile(const QString&) override { return {}; }
-    QString answerDirectory(const QString&) override { return {}; }
-    std::optional<QColor> answerColor(const QString&) override { return std::nullopt; }
-    QString answerPrinter(const QString&) override { return {}; }
-    bool answerOpenUrl(const QUrl&) override { return false; }
 
     int notes = 0;
     int openDialogues = 0;

@@ -13,6 +13,7 @@
 #include "store/GeneralTasks.h"
 #include "store/ProjectTasks.h"
 #include "support/AppFixture.h"
+#include "support/ProjectAppFixture.h"
 #include "support/DbReader.h"
 
 #include <QCoreApplication>
@@ -26,23 +27,8 @@
 
 #include <sqlite3.h>
 
-class StoreTest : public ibtest::AppFixture {
+class StoreTest : public ibtest::ProjectAppFixture {
 protected:
-    void SetUp() override
-    {
-        ibtest::AppFixture::SetUp();
-        ASSERT_TRUE(folder->IsValid());
-        if (!App::instance())
-            m_app = std::make_unique<App>();
-        App::instance()->ConfigDetails = App::BuildConfiguration();
-        App::instance()->ConfigDetails.SetValue(QStringLiteral("DefaultHomeDirectory"), folder->Path());
-        App::instance()->ConfigDetails.SetValue(QStringLiteral("RecentProjectFiles"), QString());
-        App::instance()->DataExchange.Clear();
-        App::instance()->DataExchange.SetValue(QStringLiteral("OpenProjectFiles"), QStringList());
-        QDir().mkpath(AppPaths::SystemFolder());
-        QDir().mkpath(AppPaths::TemporaryFolder());
-    }
-
     void TearDown() override
     {
         for (auto& view : m_views) {
@@ -53,11 +39,8 @@ protected:
             }
         }
         m_views.clear();
-        ibtest::AppFixture::TearDown();
-        m_app.reset();
+        ibtest::ProjectAppFixture::TearDown();
     }
-
-    QString Key() const { return ShippedSettings::DefaultProjectKey(); }
 
     // A new, empty project file in the application folder.
     QString NewProject(const QString& name = QStringLiteral("test.qov"))
@@ -111,10 +94,6 @@ protected:
         db->Commit();
     }
 
-    QString StoredIndex(const QString& path)
-    {
-        return DbReader::Value(path, Key(), QStringLiteral("SELECT RecordIndex FROM ProjectInfo")).toString();
-    }
     QVariant InfoValue(const QString& path, const QString& column)
     {
         return DbReader::Value(path, Key(), QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ProjectInfo"));
@@ -165,7 +144,6 @@ protected:
         return QStringLiteral("2013-09-25 14:03:%1 ... %2").arg(second, 2, 10, QLatin1Char('0')).arg(random);
     }
 
-    std::unique_ptr<App> m_app;
     std::vector<QPointer<WProjectView>> m_views;
 };
 

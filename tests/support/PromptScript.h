@@ -169,16 +169,9 @@ private:
 
 // Answers every prompt by cancelling it, silently: what the fixture installs
 // while it closes the windows a test left open.
-class CancelEverything : public Dialogs::Answerer {
+class CancelEverything : public Dialogs::RefusingAnswerer {
 public:
     void answerModal(QDialog* dialog) override;
-    QString answerOpenFile(const QString&) override { return {}; }
-    QStringList answerOpenFiles(const QString&) override { return {}; }
-    QString answerSaveFile(const QString&) override { return {}; }
-    QString answerDirectory(const QString&) override { return {}; }
-    std::optional<QColor> answerColor(const QString&) override { return std::nullopt; }
-    QString answerPrinter(const QString&) override { return {}; }
-    bool answerOpenUrl(const QUrl&) override { return false; }
 };
 
 }  // namespace ibtest
