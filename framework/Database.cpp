@@ -595,6 +595,40 @@ bool Database::ensureTransaction()
     return true;
 }
 
+bool Database::prepareOne(const QByteArray& text, sqlite3_stmt** stmt, const char** tail)
+{
+    const int rc = sqlite3_prepare_v2(m_db, text.constData(), text.size(), stmt, tail);
+    if (rc != SQLITE_OK || !*stmt) {
+        setError(rc != SQLITE_OK ? rc : SQLITE_MISUSE,
+                 rc != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("empty statement"));
+        return false;
+    }
+    return true;
+}
+
+bool Database::bindFrom(sqlite3_stmt* stmt, const QVariantList& params, int first)
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    for (int i = 0; i < count; ++i) {
+        const int rc = bindValue(stmt, i + 1, params[first + i]);
+        if (rc != SQLITE_OK) {
+            setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Database::bindExactly(sqlite3_stmt* stmt, const QVariantList& params)
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    if (count != params.size()) {
+        setError(SQLITE_RANGE, QStringLiteral("%1 values given for %2 parameters").arg(params.size()).arg(count));
+        return false;
+    }
+    return bindFrom(stmt, params, 0);
+}
+
 bool Database::exec(const QString& sql, const QVariantList& params, bool changing)
 {
     if (!m_db) {
@@ -604,26 +638,13 @@ bool Database::exec(const QString& sql, const QVariantList& params, bool changin
     const QByteArray text = sql.toUtf8();
     Statement s;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, text.constData(), text.size(), &s.stmt, &tail);
-    if (rc != SQLITE_OK || !s.stmt) {
-        setError(rc != SQLITE_OK ? rc : SQLITE_MISUSE,
-                 rc != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("empty statement"));
+    if (!prepareOne(text, &s.stmt, &tail))
         return false;
-    }
-    const int count = sqlite3_bind_parameter_count(s.stmt);
-    if (count != params.size()) {
-        setError(SQLITE_RANGE, QStringLiteral("%1 values given for %2 parameters").arg(params.size()).arg(count));
+    if (!bindExactly(s.stmt, params))
         return false;
-    }
-    for (int i = 0; i < count; ++i) {
-        rc = bindValue(s.stmt, i + 1, params[i]);
-        if (rc != SQLITE_OK) {
-            setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
-            return false;
-        }
-    }
     if (changing && !ensureTransaction())
         return false;
+    int rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
@@ -662,13 +683,8 @@ bool Database::runStatements(const QString& sql, const QVariantList& params)
             setError(SQLITE_RANGE, QStringLiteral("%1 values given for more parameters").arg(params.size()));
             return false;
         }
-        for (int i = 0; i < count; ++i) {
-            rc = bindValue(s.stmt, i + 1, params[used + i]);
-            if (rc != SQLITE_OK) {
-                setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
-                return false;
-            }
-        }
+        if (!bindFrom(s.stmt, params, used))
+            return false;
         used += count;
         const bool changing = !sqlite3_stmt_readonly(s.stmt) && !isControlStatement(firstKeyword(piece));
         if (changing && !ensureTransaction())
@@ -717,12 +733,9 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const QString& sql, const QVarian
     const QByteArray text = sql.toUtf8();
     Statement s;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, text.constData(), text.size(), &s.stmt, &tail);
-    if (rc != SQLITE_OK || !s.stmt) {
-        setError(rc != SQLITE_OK ? rc : SQLITE_MISUSE,
-                 rc != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("empty statement"));
+    if (!prepareOne(text, &s.stmt, &tail))
         return nullptr;
-    }
+    int rc = SQLITE_OK;
     if (!onlyWhitespaceOrSemicolons(tail)) {
         setError(SQLITE_MISUSE, QStringLiteral("SQLSelect runs one statement."));
         return nullptr;
@@ -775,18 +788,8 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const QString& sql, const QVarian
         }
     }
 
-    const int count = sqlite3_bind_parameter_count(s.stmt);
-    if (count != params.size()) {
-        setError(SQLITE_RANGE, QStringLiteral("%1 values given for %2 parameters").arg(params.size()).arg(count));
+    if (!bindExactly(s.stmt, params))
         return nullptr;
-    }
-    for (int i = 0; i < count; ++i) {
-        rc = bindValue(s.stmt, i + 1, params[i]);
-        if (rc != SQLITE_OK) {
-            setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
-            return nullptr;
-        }
-    }
     if (!sqlite3_stmt_readonly(s.stmt) && !isControlStatement(firstKeyword(sql)) && !ensureTransaction())
         return nullptr;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {

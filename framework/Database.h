@@ -17,6 +17,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One column value of a record set row, read like the framework's field.
 class DatabaseField {
@@ -138,6 +139,14 @@ private:
     void setError(int code, const QString& message);
     void clearError();
     bool ensureTransaction();
+    // Prepares the one statement in text; an empty text or a failure sets
+    // the error and returns false.
+    bool prepareOne(const QByteArray& text, sqlite3_stmt** stmt, const char** tail);
+    // Binds the statement's parameters to params[first], params[first + 1], …
+    // (the caller has checked that there are enough).
+    bool bindFrom(sqlite3_stmt* stmt, const QVariantList& params, int first);
+    // Binds exactly params; another number of values is an error.
+    bool bindExactly(sqlite3_stmt* stmt, const QVariantList& params);
     bool exec(const QString& sql, const QVariantList& params, bool changing);
     bool runStatements(const QString& sql, const QVariantList& params);
 
