@@ -3,6 +3,7 @@
 #include "core/ShippedSettings.h"
 #include "core/SingleInstance.h"
 #include "core/Startup.h"
+#include "core/TerminationSignals.h"
 #include "projectwindow/ProjectBackup.h"
 
 #include <QDeadlineTimer>
@@ -12,6 +13,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 bool anyWindowOpen()
@@ -65,10 +67,17 @@ int main(int argc, char** argv)
         }
     }
 
+    // A request to end (a logout, kill, Ctrl+C in a terminal) is held from
+    // here on, so that one coming during the start-up is not a crash exit; it
+    // is answered with the quit order once the event loop runs.
+    auto endRequests = std::make_unique<TerminationSignals>();
+
     std::unique_ptr<App> app;
     try {
         app = Startup::Run(documents);
     } catch (const std::exception& e) {
+        // The message below must not hold a request to end forever.
+        endRequests.reset();
         // Nothing is running yet that could show the fatal-error window.
         const QString text = QStringLiteral("ideabook could not start: ") + QString::fromUtf8(e.what());
         std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
@@ -107,6 +116,7 @@ int main(int argc, char** argv)
         });
     });
 
+    endRequests->Serve();
     const int code = qapp.exec();
     // A backup copy still running gets to finish (within reason), so that
     // its thread never outlives the objects it reads while the process ends.

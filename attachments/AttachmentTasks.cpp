@@ -55,7 +55,7 @@ QString attachmentFolder(WProjectView* window)
         return QString();
     const QString idTag =
         window->ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString();
-    return GeneralTasks::RecordAttachmentsFolderPath(idTag);
+    return GeneralTasks::RecordAttachmentsFolderPath(idTag, window);
 }
 
 void markModified(WProjectView* window, bool attachments)
@@ -423,7 +423,10 @@ bool VisitHyperlink(WProjectView* window, int row)
     if (row < 0 || row >= list->ListCount())
         return true;   // no row named: nothing to open
 
-    static const QRegularExpression beforeLastTab(QStringLiteral("(.+)\\x09"));
+    // A link stored by another version may hold a line end: it is part of
+    // the address, not a start of it.
+    static const QRegularExpression beforeLastTab(QStringLiteral("(.+)\\x09"),
+                                                  QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = beforeLastTab.match(list->RowTag(row).toString());
     const QString link = (match.hasMatch() ? match.captured(1) : list->List(row)).trimmed();
     if (link.isEmpty())

@@ -1,9 +1,12 @@
 #include "framework/ListBox.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -583,11 +586,39 @@ void ListBox::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    // Copy, not Move: the rows are already in their new places, and a move
-    // would make the drag's source remove them afterwards.
-    event->setDropAction(Qt::CopyAction);
     event->accept();
     DropSelectedRows(event->position().toPoint());
+}
+
+void ListBox::startDrag(Qt::DropActions supportedActions)
+{
+    if (!m_dragReorder) {
+        QTreeWidget::startDrag(supportedActions);
+        return;
+    }
+    // The list's own drag. Its drop has moved the rows already (dropEvent),
+    // so nothing is done with the action the drag ends with: the item
+    // view's drag removes the dragged rows after a move on itself, and so
+    // took the moved rows out of the list (the next index save then lost
+    // their records).
+    const QList<QTreeWidgetItem*> rows = selectedInOrder();
+    if (rows.isEmpty())
+        return;
+    QModelIndexList indexes;
+    for (QTreeWidgetItem* it : rows)
+        indexes.append(indexFromItem(it, 0));
+    QMimeData* data = model()->mimeData(indexes);
+    if (!data)
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    // The first dragged row, as the list shows it, goes with the pointer.
+    const QRect first = visualItemRect(rows.first()).intersected(viewport()->rect());
+    if (!first.isEmpty()) {
+        drag->setPixmap(viewport()->grab(first));
+        drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - first.topLeft());
+    }
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
 bool ListBox::DropSelectedRows(const QPoint& viewportPos)

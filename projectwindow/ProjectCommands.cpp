@@ -1,5 +1,6 @@
 #include "projectwindow/ProjectCommands.h"
 
+#include "core/MyLog.h"
 #include "core/Say1.h"
 #include "projectwindow/WProjectView.h"
 
@@ -34,6 +35,13 @@ void SetStandIn(DoorStandIn s) { standIn() = std::move(s); }
 bool GetPassword(WProjectView* window)
 {
     Q_UNUSED(window);
+    // No prompt could be offered, so this is no cancel by the user: without
+    // a word the window would just vanish. The prompt, once here, says
+    // nothing when the user cancels it.
+    MyLog::AddEntry(QStringLiteral("Error"),
+                    QStringLiteral("WProjectView.ShowMe: The project file cannot be opened: it is "
+                                   "protected by a password, damaged, or not a project file."),
+                    true);
     return false;
 }
 
@@ -135,12 +143,15 @@ bool SearchAndReplace(WProjectView* window)
 
 bool SearchProject(WProjectView* window, const QString& query)
 {
-    Q_UNUSED(query);
+    DoorResult r;
+    Dictionary settings;
+    settings.SetValue(QStringLiteral("Query"), query);
+    const bool found = stoodIn(window, QStringLiteral("SearchProject"), &r, settings) && r.result;
     // The caller's contract: the button reads "Search..." again and the
     // enable rules are applied, whatever the outcome.
     window->BBSearch->setText(Say1::Search());
     window->UpdateGUI();
-    return false;
+    return found;
 }
 
 bool ShowPasswordTool(WProjectView* window)

@@ -18,7 +18,8 @@ namespace ProjectCommands {
 
 // Asks for the project password, sets it as the key of the window's
 // ProjectDatabase and connects. True once connected, false when the user
-// cancelled. Without the prompt: no password can be had, so false.
+// cancelled. Without the prompt: no password can be had, so false, after
+// an error that tells the user the file cannot be opened (logged and shown).
 bool GetPassword(WProjectView* window);
 
 // The output option sheets. The result holds SuccessFlag True when the user
@@ -48,22 +49,24 @@ bool ExtendedSearch(WProjectView* window);
 bool SearchAndReplace(WProjectView* window);
 
 // The quick search over TFSearch (query "" and no dialogue). On every
-// outcome it puts the Search caption back and runs UpdateGUI; true when rows
-// were found. Without the search: nothing is found, false.
+// outcome, also a stand-in's, it puts the Search caption back and runs
+// UpdateGUI; true when rows were found. Without the search: nothing is
+// found, false.
 bool SearchProject(WProjectView* window, const QString& query);
 
 // The password generator with the window as its target. Always true.
 bool ShowPasswordTool(WProjectView* window);
 
 // --- stand-in ---------------------------------------------------------------
-// While a stand-in is set, every door above except GetPassword and
-// SearchProject hands its call to it instead of opening its window or
-// running its operation, and returns what it gives. This is how the tests of
-// the project window see which door a command reached, with which arguments,
-// without the windows behind the doors.
+// While a stand-in is set, every door above except GetPassword hands its
+// call to it instead of opening its window or running its operation, and
+// returns what it gives. This is how the tests of the project window see
+// which door a command reached, with which arguments, without the windows
+// behind the doors.
 struct DoorCall {
     QString door;          // the function's name: "PrintRecords"
-    Dictionary settings;   // the output operations: the sheet's settings
+    Dictionary settings;   // the output operations: the sheet's settings;
+                           // SearchProject: its query, as Query
     bool all = false;      // the output operations: every row, or the selected
 };
 struct DoorResult {

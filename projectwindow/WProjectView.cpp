@@ -91,7 +91,9 @@ WProjectView::WProjectView(QWidget* parent) : QWidget(parent, Qt::Window)
     show();
 }
 
-WProjectView::~WProjectView() = default;
+// A window that goes without its close still leaves no working copies, and
+// no claim that a later window at the same address would inherit.
+WProjectView::~WProjectView() { GeneralTasks::ReleaseRecordFolders(this); }
 
 QSize WProjectView::ContentSize() const { return m_content->size(); }
 
@@ -594,7 +596,8 @@ void WProjectView::Event_Close()
     const QString idTag =
         ProjectData ? ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString()
                     : QString();
-    GeneralTasks::CleanupRecordFolderStructure(idTag);
+    GeneralTasks::CleanupRecordFolderStructure(idTag, this);
+    GeneralTasks::ReleaseRecordFolders(this);
     QString path = m_showMePath;
     if (ProjectData && ProjectData->HasKey(QStringLiteral("FilePath")))
         path = ProjectData->Value(QStringLiteral("FilePath")).toString();

@@ -272,9 +272,9 @@ private:
     // Editor changes made by the program (emptying, loading) mark nothing.
     bool programTextChange() const;
     // The unsaved-changes question before a project command; false: stop.
-    // stopOnFailedSave: a Save that fails stops the command; goOnWithoutAnswer:
-    // a question closed without one of its buttons lets the command go on.
-    bool askUnsavedChanges(bool stopOnFailedSave = false, bool goOnWithoutAnswer = false);
+    // stopOnFailedSave: a Save that fails stops the command. A question
+    // closed without one of its buttons always stops it.
+    bool askUnsavedChanges(bool stopOnFailedSave = false);
     // Asks Save / Discard / Cancel about a modified record and, on Save,
     // saves it at once. Discard changes nothing: what it means is the caller's.
     enum class UnsavedAnswer { Unmodified, Saved, SaveFailed, Discard, Cancel, NoAnswer };

@@ -66,7 +66,7 @@ WProjectView::UnsavedAnswer WProjectView::askAndSaveUnsaved()
     return UnsavedAnswer::NoAnswer;
 }
 
-bool WProjectView::askUnsavedChanges(bool stopOnFailedSave, bool goOnWithoutAnswer)
+bool WProjectView::askUnsavedChanges(bool stopOnFailedSave)
 {
     switch (askAndSaveUnsaved()) {
     case UnsavedAnswer::Unmodified:
@@ -78,11 +78,11 @@ bool WProjectView::askUnsavedChanges(bool stopOnFailedSave, bool goOnWithoutAnsw
         ProjectTasks::GetRecordContents(this, false, true);
         return true;
     case UnsavedAnswer::Cancel:
-        return false;
     case UnsavedAnswer::NoAnswer:
-        break;
+        // A question closed without one of its buttons is no go-ahead.
+        return false;
     }
-    return goOnWithoutAnswer;
+    return false;
 }
 
 bool WProjectView::recordGuard(int minimumRows, const QString& message)
@@ -153,7 +153,7 @@ void WProjectView::BBRecordTasks_Action(int m)
         return;
     // A task after a failed save would work on a project that lacks the
     // user's edits, so it stops there; the user has been told why.
-    if (!askUnsavedChanges(true, true))
+    if (!askUnsavedChanges(true))
         return;
     if ((m == 0 || m == 1 || m == 2)
         && !recordGuard(1, SayProject::WindowNotificationAtLeastOneRecordRequiredMessage()))
@@ -281,7 +281,7 @@ bool WProjectView::MIProjectTaskExport_Action()
 
 bool WProjectView::MIProjectTaskImport1_Action()
 {
-    if (!ProjectData || !askUnsavedChanges(false, false))
+    if (!ProjectData || !askUnsavedChanges(false))
         return true;
     if (ProjectCommands::ImportInterfaceFile(this))
         GUITasks::ResetSearch(this);
@@ -290,7 +290,7 @@ bool WProjectView::MIProjectTaskImport1_Action()
 
 bool WProjectView::MIProjectTaskImport2_Action()
 {
-    if (!ProjectData || !askUnsavedChanges(false, false))
+    if (!ProjectData || !askUnsavedChanges(false))
         return true;
     if (ProjectCommands::ImportInterfaceFolder(this))
         GUITasks::ResetSearch(this);
@@ -309,7 +309,7 @@ bool WProjectView::MIProjectTaskExtendedSearch_Action()
     if (!ProjectData
         || !recordGuard(1, SayProject::WindowNotificationAtLeastOneRecordRequiredMessage()))
         return true;
-    if (!askUnsavedChanges(false, false))
+    if (!askUnsavedChanges(false))
         return true;
     ProjectCommands::ExtendedSearch(this);
     return true;
@@ -320,7 +320,7 @@ bool WProjectView::MIProjectTaskSearchAndReplace_Action()
     if (!ProjectData
         || !recordGuard(1, SayProject::WindowNotificationAtLeastOneRecordRequiredMessage()))
         return true;
-    if (!askUnsavedChanges(false, false))
+    if (!askUnsavedChanges(false))
         return true;
     ProjectCommands::SearchAndReplace(this);
     return true;

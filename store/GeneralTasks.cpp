@@ -15,6 +15,7 @@
 #include "core/FileTypes.h"
 #include "core/MyIdentity.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +23,10 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -66,6 +69,12 @@ void removeFolderWithItems(const QString& folder)
     QDir().rmdir(folder);
 }
 
+void removeRecordFolderAt(const QString& record)
+{
+    removeFolderWithItems(record + QStringLiteral("/Attachments"));
+    removeFolderWithItems(record);
+}
+
 // Removes Workspace/<name>/Attachments and Workspace/<name>; `name` is a
 // plain folder name (no separator).
 void removeRecordFolder(const QString& name)
@@ -73,9 +82,36 @@ void removeRecordFolder(const QString& name)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return;
-    const QString record = AppPaths::WorkspaceFolder() + QLatin1Char('/') + name;
-    removeFolderWithItems(record + QStringLiteral("/Attachments"));
-    removeFolderWithItems(record);
+    removeRecordFolderAt(AppPaths::WorkspaceFolder() + QLatin1Char('/') + name);
+}
+
+// The record folders that windows hold: path -> owner. Each path is
+// Workspace/ followed by "<22 digits>" or "<22 digits>_<n>" with n >= 2, so
+// none names anything outside Workspace. Keyed by the whole path, so that a
+// claim stays with the Workspace it was made in. Touched on the main thread
+// only, like the windows that own the claims.
+std::map<QString, const void*>& claims()
+{
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+    static std::map<QString, const void*> held;
+    return held;
+}
+
+bool isClaimed(const QString& record) { return claims().count(record) != 0; }
+
+QString recordFolder(const QString& name) { return AppPaths::WorkspaceFolder() + QLatin1Char('/') + name; }
+
+// The folder `owner` holds for the record folder name `base`, "" when it
+// holds none.
+QString claimedFolder(const void* owner, const QString& base)
+{
+    const QString plain = recordFolder(base);
+    const QString prefix = plain + QLatin1Char('_');
+    for (const auto& [record, holder] : claims()) {
+        if (holder == owner && (record == plain || record.startsWith(prefix)))
+            return record;
+    }
+    return QString();
 }
 
 // Val-like reading: the leading decimal number of a text, 0 when none.
@@ -115,20 +151,41 @@ bool IsIDTag(const QString& text)
     return text.size() == 32 && shape.match(text).hasMatch();
 }
 
-QString RecordFolderPath(const QString& idTag)
+QString ClaimRecordFolder(const void* owner, const QString& idTag)
+{
+    if (!owner || !IsIDTag(idTag))
+        return QString();
+    const QString base = FolderNormalizeIDTag(idTag);
+    QString record = claimedFolder(owner, base);
+    if (record.isEmpty()) {
+        record = recordFolder(base);
+        for (int n = 2; isClaimed(record); ++n)
+            record = recordFolder(base + QLatin1Char('_') + QString::number(n));
+        claims().emplace(record, owner);
+    }
+    return record;
+}
+
+QString RecordFolderPath(const QString& idTag, const void* owner)
 {
     if (!IsIDTag(idTag))
         return QString();
-    return AppPaths::WorkspaceFolder() + QLatin1Char('/') + FolderNormalizeIDTag(idTag);
+    const QString base = FolderNormalizeIDTag(idTag);
+    if (!owner)
+        return recordFolder(base);
+    const QString held = claimedFolder(owner, base);
+    if (!held.isEmpty())
+        return held;
+    return isClaimed(recordFolder(base)) ? QString() : recordFolder(base);
 }
 
-QString RecordAttachmentsFolderPath(const QString& idTag)
+QString RecordAttachmentsFolderPath(const QString& idTag, const void* owner)
 {
-    const QString record = RecordFolderPath(idTag);
+    const QString record = RecordFolderPath(idTag, owner);
     return record.isEmpty() ? QString() : record + QStringLiteral("/Attachments");
 }
 
-bool CleanupRecordFolderStructure(const QString& idTag)
+bool CleanupRecordFolderStructure(const QString& idTag, const void* owner)
 {
     if (idTag.isEmpty())
         return true;
@@ -137,8 +194,29 @@ bool CleanupRecordFolderStructure(const QString& idTag)
                         QStringLiteral("GeneralTasks.CleanupRecordFolderStructure: The record identifier is malformed; no folder is touched."));
         return true;
     }
-    removeRecordFolder(FolderNormalizeIDTag(idTag));
+    const QString base = FolderNormalizeIDTag(idTag);
+    const QString held = owner ? claimedFolder(owner, base) : QString();
+    if (!held.isEmpty()) {
+        removeRecordFolderAt(held);
+        claims().erase(held);
+    } else if (!isClaimed(recordFolder(base))) {
+        removeRecordFolder(base);
+    }
     return true;
+}
+
+void ReleaseRecordFolders(const void* owner)
+{
+    if (!owner)
+        return;
+    for (auto it = claims().begin(); it != claims().end();) {
+        if (it->second == owner) {
+            removeRecordFolderAt(it->first);
+            it = claims().erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool CleanupRecordsFolderStructure()
@@ -150,8 +228,9 @@ bool CleanupRecordsFolderStructure()
     const QStringList items =
         workspace.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString& item : items) {
-        if (recordName.match(item).hasMatch())
-            removeRecordFolder(FolderNormalizeIDTag(item));
+        const QString name = FolderNormalizeIDTag(item);
+        if (recordName.match(item).hasMatch() && !isClaimed(recordFolder(name)))
+            removeRecordFolder(name);
     }
     return true;
 }

@@ -2,7 +2,8 @@
 // Project files as a whole: creating and opening them, the recent projects
 // list, the per-record working folders under Workspace, and colour texts.
 //
-// A module of free functions that keep no state.
+// A module of free functions that keep no state, but for one registry: which
+// window holds which record folder (see ClaimRecordFolder).
 
 #include "framework/Dictionary.h"
 #include "framework/Localized.h"
@@ -39,13 +40,20 @@ bool UpdateRecentFilesList(const QString& path);
 // The record folder name of an IDTag: every " ", "-", "." and ":" removed.
 QString FolderNormalizeIDTag(const QString& idTag);
 
-// Removes Workspace/<name>/Attachments and Workspace/<name> with their
-// direct items. "" does nothing; a text that is not a record folder name
-// (22 digits once normalised) touches no file and logs an Error. Always True.
-bool CleanupRecordFolderStructure(const QString& idTag);
+// Removes the record folder of `idTag` that belongs to `owner` (its
+// Attachments and itself, with their direct items) and ends the owner's
+// claim on it. An owner without a claim for the IDTag, or none (nullptr),
+// removes Workspace/<22 digits> only while no window holds it: one window
+// never removes another's working copies. "" does nothing; a text that is
+// not of the IDTag shape touches no file and logs an Error. Always True.
+bool CleanupRecordFolderStructure(const QString& idTag, const void* owner = nullptr);
+
+// Removes every record folder `owner` still holds and ends its claims; for
+// a window that closes or goes away.
+void ReleaseRecordFolders(const void* owner);
 
 // The start-up sweep: removes every item of Workspace whose name holds 22
-// digits in a row. Always True.
+// digits in a row, except a folder that a window holds. Always True.
 bool CleanupRecordsFolderStructure();
 
 // "r|g|b" to an opaque colour; a text outside that form gives black.
@@ -57,10 +65,27 @@ QColor GetColourFromConfigDetails(const QString& text);
 // "yyyy-MM-dd hh:mm:ss ... " followed by 8 digits, the first not 0.
 bool IsIDTag(const QString& text);
 
-// Workspace/<22 digits> for an IDTag of the exact shape, "" otherwise.
-QString RecordFolderPath(const QString& idTag);
-// Workspace/<22 digits>/Attachments for an IDTag of the exact shape, "" otherwise.
-QString RecordAttachmentsFolderPath(const QString& idTag);
+// Record folders. A copy of a project file holds the same IDTags as its
+// original, and both may be open in two windows at once, so a folder named
+// after the IDTag alone would be shared: loading in one window would
+// overwrite the other's working copies, closing one would delete them. A
+// window therefore claims a folder when it loads a record (`owner` is the
+// window, used only as a key). The first claimant of an IDTag gets
+// Workspace/<22 digits>; while it holds that, any other gets
+// Workspace/<22 digits>_2, _3, ... (still swept at start-up). Main thread
+// only.
+
+// The folder `owner` holds for `idTag`, claimed now when it holds none.
+// "" for an IDTag not of the exact shape or a null owner.
+QString ClaimRecordFolder(const void* owner, const QString& idTag);
+
+// Without an owner: Workspace/<22 digits> for an IDTag of the exact shape,
+// "" otherwise. With one: the folder the owner holds for the IDTag; when it
+// holds none, Workspace/<22 digits> unless another window holds that, in
+// which case "".
+QString RecordFolderPath(const QString& idTag, const void* owner = nullptr);
+// RecordFolderPath + "/Attachments", "" when that is "".
+QString RecordAttachmentsFolderPath(const QString& idTag, const void* owner = nullptr);
 
 // The absolute path with symlinks and ".." resolved (for a file that does
 // not exist yet: its folder resolved, then its name).

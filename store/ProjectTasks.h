@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+class QRandomGenerator;
 class WProjectView;
 
 namespace ProjectTasks {
@@ -77,8 +78,11 @@ bool SortRecordIndex(WProjectView* view);
 // --- helpers ----------------------------------------------------------------
 
 // A new IDTag made at `when`, whose random part clashes with no row of
-// LBRecordIndex (view may be null: then no clash test).
-QString NewIDTag(WProjectView* view, const QDateTime& when = QDateTime::currentDateTime());
+// LBRecordIndex (view may be null: then no clash test). The random part is
+// drawn from `random`, the global generator when null; a seeded one makes
+// the draws known in advance.
+QString NewIDTag(WProjectView* view, const QDateTime& when = QDateTime::currentDateTime(),
+                 QRandomGenerator* random = nullptr);
 
 // Three blanks per indent level; the displayed prefix is capped at
 // MaxDisplayedIndent levels, the stored level is not.

@@ -344,7 +344,7 @@ bool DeleteSelectedRecords(WProjectView* view)
     // No record is loaded any more; its folder holds decrypted copies of
     // its attachments and goes at once.
     Dictionary& data = Data(view);
-    GeneralTasks::CleanupRecordFolderStructure(Text(view, QStringLiteral("CurrentRecordIDTag")));
+    GeneralTasks::CleanupRecordFolderStructure(Text(view, QStringLiteral("CurrentRecordIDTag")), view);
     data.SetValue(QStringLiteral("CurrentRecordIDTag"), QString());
     data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);
     data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), false);

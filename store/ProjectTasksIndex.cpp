@@ -65,8 +65,10 @@ QString CleanHeadline(const QString& text)
     return cleaned.trimmed();
 }
 
-QString NewIDTag(WProjectView* view, const QDateTime& when)
+QString NewIDTag(WProjectView* view, const QDateTime& when, QRandomGenerator* random)
 {
+    if (!random)
+        random = QRandomGenerator::global();
     QSet<QString> taken;
     if (view && view->LBRecordIndex) {
         const int count = view->LBRecordIndex->ListCount();
@@ -76,8 +78,7 @@ QString NewIDTag(WProjectView* view, const QDateTime& when)
     }
     const QString stamp = SqlDate::SQLDateTime(when) + QStringLiteral(" ... ");
     for (;;) {
-        const QString tag =
-            stamp + QString::number(QRandomGenerator::global()->bounded(10000000, 100000000));
+        const QString tag = stamp + QString::number(random->bounded(10000000, 100000000));
         if (!taken.contains(tag))
             return tag;
     }

@@ -85,9 +85,11 @@ bool packAttachments(WProjectView* view, Packed& packed, QString& error)
         return true;
     }
     const QString idTag = Text(view, QStringLiteral("CurrentRecordIDTag"));
-    const QString folder = GeneralTasks::RecordAttachmentsFolderPath(idTag);
+    const QString folder = GeneralTasks::RecordAttachmentsFolderPath(idTag, view);
     if (folder.isEmpty()) {
-        error = QStringLiteral("the record identifier is malformed, so its attachments cannot be found");
+        error = GeneralTasks::IsIDTag(idTag)
+                    ? QStringLiteral("the working folder of its attachments belongs to another window")
+                    : QStringLiteral("the record identifier is malformed, so its attachments cannot be found");
         return false;
     }
     if (Flag(view, kUnreadable)) {
@@ -160,7 +162,10 @@ bool packAttachments(WProjectView* view, Packed& packed, QString& error)
 
 QString hyperlinkEntries(const ListBox* links)
 {
-    static const QRegularExpression link(QStringLiteral("(.+)\\x09(.*)"));
+    // A title (or URL) may hold line ends, written by other versions: the
+    // whole tag is the entry, not just its first line.
+    static const QRegularExpression link(QStringLiteral("(.+)\\x09(.*)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
     QString entries = QStringLiteral("");
     for (int row = 0; row < links->ListCount(); ++row) {
         const QRegularExpressionMatch m = link.match(links->RowTag(row).toString());
@@ -384,14 +389,16 @@ bool GetRecordContents(WProjectView* view, bool discard, bool force)
     view->LBAttachments->DeleteAllRows();
     view->LBHyperlinks->DeleteAllRows();
 
-    GeneralTasks::CleanupRecordFolderStructure(Text(view, QStringLiteral("CurrentRecordIDTag")));
+    GeneralTasks::CleanupRecordFolderStructure(Text(view, QStringLiteral("CurrentRecordIDTag")), view);
 
     if (!rtf.isEmpty() && !Rtf::Read(rtf, *view->TARecordContents->document()))
         view->TARecordContents->setPlainText(rtf);
 
     bool unreadable = false;
-    const QString recordFolder = GeneralTasks::RecordFolderPath(idTag);
-    const QString attachments = GeneralTasks::RecordAttachmentsFolderPath(idTag);
+    // This window's own folder: another window may have the same record of
+    // a copy of this project file loaded.
+    const QString recordFolder = GeneralTasks::ClaimRecordFolder(view, idTag);
+    const QString attachments = GeneralTasks::RecordAttachmentsFolderPath(idTag, view);
     if (!recordFolder.isEmpty()) {
         QDir().mkpath(attachments);
         QFile::setPermissions(recordFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -420,8 +427,11 @@ bool GetRecordContents(WProjectView* view, bool discard, bool force)
         }
     }
 
+    // Stored entries may hold line ends in a URL or title (other versions
+    // wrote them): an entry ends only at its two TABs.
     static const QRegularExpression link(QStringLiteral("(.*)\\x09(.*)\\x09\\x09"),
-                                         QRegularExpression::InvertedGreedinessOption);
+                                         QRegularExpression::InvertedGreedinessOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
     QRegularExpressionMatchIterator links = link.globalMatch(hyperlinks);
     while (links.hasNext()) {
         const QRegularExpressionMatch m = links.next();

@@ -4,6 +4,7 @@
 #include "attachments/AttachmentTasks.h"
 #include "attachments/WAddHyperlink.h"
 #include "core/AppPaths.h"
+#include "core/WLogMessage.h"
 #include "framework/Container.h"
 #include "framework/Dialogs.h"
 #include "projectwindow/ProjectWindowFixture.h"
@@ -268,6 +269,54 @@ TEST_F(AttachmentTasksTest, NoFileIsAddedWhileTheStoredAttachmentsCouldNotBeRead
               damaged);
 }
 
+// The same record on the delete side: a save after a delete would replace
+// the unread container with what is left in the folder.
+TEST_F(AttachmentTasksTest, NoFileIsDeletedWhileTheStoredAttachmentsCouldNotBeRead)
+{
+    const QByteArray damaged("IBCONTNR this is no container");
+    {
+        auto db = DbReader::Open(path, Key());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE Data SET BinaryData = ? WHERE IDTag = ?"),
+                                   {damaged, Tag(1)}));
+        db->Commit();
+    }
+    ClickRow(view->LBRecordIndex, 1);
+    ASSERT_EQ(Text(view, "CurrentRecordIDTag"), Tag(1));
+    ASSERT_FALSE(ProjectTasks::AttachmentsEditable(view));
+    // A row with its working copy, as if one had come through.
+    const QString copy = QDir(AttachmentFolder()).filePath(QStringLiteral("a.txt"));
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a");
+    }
+    view->LBAttachments->AddRow(ProjectTasks::AttachmentRowText(QStringLiteral("a.txt"), 1));
+    view->LBAttachments->SetRowTag(0, QStringLiteral("a.txt"));
+    ClickRow(view->LBAttachments, 0);
+    ASSERT_TRUE(view->BBAttachmentsDelete->isEnabled());
+
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this file ?"),
+                         PromptScript::Press(QStringLiteral("BBAction1")));
+    EXPECT_FALSE(ProjectTasks::DeleteSelectedAttachment(view));
+    EXPECT_EQ(Rows(view->LBAttachments), QStringList{QStringLiteral("0.00 MB | a.txt")});
+    EXPECT_EQ(Read(copy), QByteArray("a"));
+    EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
+    EXPECT_FALSE(Flag(view, "CurrentRecordAttachmentsModifiedFlag"));
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.DeleteSelectedAttachment:"), QStringLiteral("Error")));
+    ASSERT_TRUE(WLogMessage::Existing());
+    EXPECT_TRUE(WLogMessage::Existing()->LMessage->text().contains(
+        QStringLiteral("ProjectTasks.DeleteSelectedAttachment:")));
+    QTest::mouseClick(WLogMessage::Existing()->BBCancel, Qt::LeftButton);
+
+    // A save of the other edits leaves the stored container as it was.
+    AddLink(QStringLiteral("http://example.com"), QString());
+    Save();
+    EXPECT_EQ(DbReader::Value(path, Key(), QStringLiteral("SELECT BinaryData FROM Data WHERE IDTag = ?"), {Tag(1)})
+                  .toByteArray(),
+              damaged);
+}
+
 TEST_F(AttachmentTasksTest, TheRealFileDialogueOpensInTheHomeFolderWithItsOwnCaptions)
 {
     const QString picked = Source(QStringLiteral("picked.txt"), "picked");
@@ -441,6 +490,27 @@ TEST_F(AttachmentTasksTest, AMissingWorkingCopyShowsTheErrorAndKeepsTheRow)
                             QStringLiteral("Error")));
     EXPECT_EQ(view->LBAttachments->ListCount(), 1);
     EXPECT_TRUE(prompts.OpenedUrls().isEmpty());
+}
+
+// The desktop refuses to open the file (no program for it, say): the user
+// is told, and the open reports failure.
+TEST_F(AttachmentTasksTest, AFileTheDesktopDoesNotOpenIsReportedAndShown)
+{
+    Attach(Source(QStringLiteral("a.odd"), "a"));
+    ClickRow(view->LBAttachments, 0);
+
+    prompts.ExpectOpenUrl(QStringLiteral("a.odd"), false);
+    EXPECT_FALSE(ProjectTasks::ExecuteAttachment(view, -1));
+    ASSERT_EQ(prompts.OpenedUrls().size(), 1);
+    EXPECT_EQ(prompts.OpenedUrls().at(0).toLocalFile(), QDir(AttachmentFolder()).filePath(QStringLiteral("a.odd")));
+    const QString message = QStringLiteral("ProjectTasks.ExecuteAttachment: The system could not open the file 'a.odd'.");
+    EXPECT_TRUE(LogContains(message, QStringLiteral("Error")));
+    ASSERT_TRUE(WLogMessage::Existing());
+    EXPECT_TRUE(WLogMessage::Existing()->isVisible());
+    EXPECT_TRUE(WLogMessage::Existing()->LMessage->text().contains(message));
+    // Nothing else changes.
+    EXPECT_EQ(Rows(view->LBAttachments), QStringList{QStringLiteral("0.00 MB | a.odd")});
+    EXPECT_EQ(Read(QDir(AttachmentFolder()).filePath(QStringLiteral("a.odd"))), QByteArray("a"));
 }
 
 TEST_F(AttachmentTasksTest, NoRowNamedMeansNothingToSaveOrOpen)

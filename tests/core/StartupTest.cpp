@@ -361,6 +361,30 @@ TEST_F(StartupTest, AnExceptionEscapingAHandlerReachesTheApplication)
     EXPECT_EQ(fatalWindows, 1);
 }
 
+// The real catch site: an exception thrown by an event handler while the
+// event is delivered is caught by the application object, logged and shown.
+TEST_F(StartupTest, AnExceptionThrownWhileAnEventIsDeliveredIsLoggedAndShown)
+{
+    Start();
+    class Throwing : public QObject {
+    public:
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::User)
+                throw std::runtime_error("disk unplugged");
+            return QObject::event(e);
+        }
+    } target;
+    QEvent ev(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&target, &ev));
+    EXPECT_EQ(Entries().last(), QStringLiteral("Error | App.UnhandledException: disk unplugged"));
+    EXPECT_EQ(fatalWindows, 1);
+    // The program goes on delivering events afterwards.
+    QEvent other(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&target, &other));
+    EXPECT_EQ(fatalWindows, 2);
+}
+
 // --- order of the start-up ---------------------------------------------------------
 
 TEST_F(StartupTest, StartUpStepsRunInTheirFixedOrder)

@@ -240,6 +240,41 @@ TEST_F(EditorTest, SaveWaitsOneHundredMillisecondsAndAFailedSaveLeavesItUsable)
     EXPECT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("xyone"));
 }
 
+// Undo reaches back past a save: the text differs from the stored one
+// again, so the record must be marked again. The press alone must do it
+// (the text changes then; the release is the key rule's, not this one's).
+TEST_F(EditorTest, UndoAfterASaveMarksTheRecordAgain)
+{
+    const QString path = MakeProject(Records(QStringLiteral("one")));
+    WProjectView* v = Open(path);
+    ClickRow(v->LBRecordIndex, 0);
+    QTextEdit* e = v->TARecordContents;
+    Select(e, 0, 0);
+    QTest::keyClicks(e, QStringLiteral("x"));
+    Click(v->BBUpdateRecord);
+    ASSERT_TRUE(WaitSaved(v));
+    ASSERT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("xone"));
+    ASSERT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+
+    v->activateWindow();
+    e->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+    QTest::keyPress(e, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("one"));
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(Text(v, "SaveRecordIDTag"), Tag(0));
+    EXPECT_TRUE(v->BBUpdateRecord->isEnabled());
+    EXPECT_TRUE(v->BBResetRecord->isEnabled());
+    EXPECT_EQ(LampColour(v), kMint);
+    QTest::keyRelease(e, Qt::Key_Z, Qt::ControlModifier);
+
+    // Saved, the undone text is what the project holds.
+    Click(v->BBUpdateRecord);
+    ASSERT_TRUE(WaitSaved(v));
+    EXPECT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("one"));
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+}
+
 TEST_F(EditorTest, ArrowKeysNeverMarkOtherKeysDo)
 {
     WProjectView* v = Open(MakeProject(Records(QStringLiteral("one two"))));

@@ -9,9 +9,11 @@
 #include "core/IdeabookApplication.h"
 #include "core/MenuBarMain.h"
 #include "core/MyIdentity.h"
+#include "core/QuitRequest.h"
 #include "core/SayProject.h"
 #include "core/ShippedSettings.h"
 #include "core/Startup.h"
+#include "core/TerminationSignals.h"
 #include "core/WLogQuitAppMessage.h"
 #include "core/WMain.h"
 #include "framework/Database.h"
@@ -34,11 +36,13 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -48,7 +52,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTimer>
 #include <QTreeWidget>
+#include <csignal>
 #include <stdexcept>
 #include <gtest/gtest.h>
 
@@ -1367,8 +1373,6 @@ TEST_F(EndToEndTest, TheLogViewerShowsThisRun)
 // leaves the other's files whole, and its next save stores all of them.
 TEST_F(EndToEndTest, ACopiedProjectOpenBesideItsOriginalKeepsItsOwnFiles)
 {
-    GTEST_SKIP() << "both windows share Workspace/<record folder>: closing one deletes the other's working "
-                    "copies and its next save drops those files (reported)";
     const QString original = ProjectPath(QStringLiteral("Original.qov"));
     WProjectView* a = NewProjectFromMenu(WMain::Existing(), original);
     ASSERT_TRUE(a);
@@ -1432,6 +1436,101 @@ TEST_F(EndToEndTest, ACopiedProjectOpenBesideItsOriginalKeepsItsOwnFiles)
     EXPECT_EQ(ReadAll(saved + QStringLiteral("/one.txt")), QByteArray("first file"));
     EXPECT_EQ(ReadAll(saved + QStringLiteral("/two.txt")), QByteArray("second file"));
     EXPECT_EQ(ReadAll(saved + QStringLiteral("/three.txt")), QByteArray("third file"));
+}
+
+// A copy whose record holds other files than the original's: loading that
+// record in the copy's window leaves the original window's working copies
+// as they were, and each window stores its own files, whichever closes first.
+TEST_F(EndToEndTest, LoadingARecordInACopyLeavesTheOriginalsWorkingFilesAlone)
+{
+    const QString original = ProjectPath(QStringLiteral("Original.qov"));
+    const QString copy = ProjectPath(QStringLiteral("Copy of original.qov"));
+    ASSERT_TRUE(QDir().mkpath(folder->File(QStringLiteral("mine"))));
+    ASSERT_TRUE(QDir().mkpath(folder->File(QStringLiteral("theirs"))));
+    const QString mine = folder->File(QStringLiteral("mine/one.txt"));
+    const QString theirs = folder->File(QStringLiteral("theirs/one.txt"));
+    const QString three = folder->File(QStringLiteral("theirs/three.txt"));
+    WriteFile(mine, "the original's file");
+    WriteFile(theirs, "the copy's file");
+    WriteFile(three, "only in the copy");
+
+    WProjectView* a = NewProjectFromMenu(WMain::Existing(), original);
+    ASSERT_TRUE(a);
+    Click(a->BBRecordsAdd);
+    ClickRow(a->LBRecordIndex, 0);
+    Attach(a, mine);
+    ASSERT_TRUE(SaveWithButton(a));
+    const QString tag = a->LBRecordIndex->RowTag(0).toString();
+    EXPECT_TRUE(a->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QFile::copy(original, copy));
+
+    // In the copy the record's one.txt is replaced and three.txt added.
+    WProjectView* b = OpenProjectFromMenu(WMain::Existing(), copy);
+    ASSERT_TRUE(b);
+    ClickRow(b->LBRecordIndex, 0);
+    prompts.ExpectOpenFile(theirs);
+    prompts.ExpectDialog(QStringLiteral("Do you want to replace this file ?"), PromptScript::Press(QStringLiteral("BBAction1")));
+    Click(b->BBAttachmentsAdd);
+    Attach(b, three);
+    ASSERT_EQ(b->LBAttachments->ListCount(), 2);
+    ASSERT_TRUE(SaveWithButton(b));
+    EXPECT_TRUE(b->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    a = OpenProjectFromMenu(WMain::Existing(), original);
+    ASSERT_TRUE(a);
+    ClickRow(a->LBRecordIndex, 0);
+    const QString working = GeneralTasks::RecordAttachmentsFolderPath(tag);
+    ASSERT_EQ(QDir(working).entryList(QDir::Files), QStringList{QStringLiteral("one.txt")});
+    b = OpenProjectFromMenu(a, copy);
+    ASSERT_TRUE(b);
+    ClickRow(b->LBRecordIndex, 0);
+    ASSERT_EQ(b->LBAttachments->ListCount(), 2);
+
+    EXPECT_EQ(QDir(working).entryList(QDir::Files), QStringList{QStringLiteral("one.txt")})
+        << "the copy's load put its files among the original's";
+    EXPECT_EQ(ReadAll(working + QStringLiteral("/one.txt")), QByteArray("the original's file"));
+    EXPECT_EQ(a->LBAttachments->ListCount(), 1);
+
+    // The original's window closes first; the copy's keeps its files and
+    // stores them with its next save.
+    EXPECT_TRUE(a->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Type(b->TARecordContents, QStringLiteral("edited in the copy"));
+    ASSERT_TRUE(SaveWithButton(b));
+    EXPECT_TRUE(b->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QDir(AppPaths::WorkspaceFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Temporary")})
+        << "a closed window left its working folder";
+
+    // What each file holds now, saved out of a window opened on it.
+    auto storedFiles = [&](const QString& project, const QString& into) {
+        QMap<QString, QByteArray> files;
+        WProjectView* v = OpenProjectFromMenu(WMain::Existing(), project);
+        if (!v) {
+            ADD_FAILURE() << "cannot open " << project.toStdString();
+            return files;
+        }
+        ClickRow(v->LBRecordIndex, 0);
+        EXPECT_TRUE(QDir().mkpath(into));
+        for (int row = 0; row < v->LBAttachments->ListCount(); ++row) {
+            ClickRow(v->LBAttachments, row);
+            prompts.ExpectDirectory(into);
+            Click(v->BBAttachmentsDownload);
+        }
+        EXPECT_TRUE(v->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QString& name : QDir(into).entryList(QDir::Files))
+            files.insert(name, ReadAll(into + QLatin1Char('/') + name));
+        return files;
+    };
+    const QMap<QString, QByteArray> inOriginal = {{QStringLiteral("one.txt"), QByteArray("the original's file")}};
+    const QMap<QString, QByteArray> inCopy = {{QStringLiteral("one.txt"), QByteArray("the copy's file")},
+                                              {QStringLiteral("three.txt"), QByteArray("only in the copy")}};
+    EXPECT_EQ(storedFiles(original, folder->File(QStringLiteral("from original"))), inOriginal);
+    EXPECT_EQ(storedFiles(copy, folder->File(QStringLiteral("from copy"))), inCopy);
 }
 
 // The default font, size and colour as the settings database hands them
@@ -1556,6 +1655,119 @@ TEST_F(EndToEndTest, ProjectCommandsActOnTheWindowInFront)
         ChooseMenuItem(start, QStringLiteral("MIProjectTaskEditProjectInfo"));
         EXPECT_EQ(reached.size(), 3) << "a project command from the start window reached a project";
     }
+}
+
+// --- requests to end from outside --------------------------------------------
+
+namespace {
+
+// Runs an event loop of the test's own, as the program's exec() does, so
+// that a dialogue's loop is nested in it as it is in the program. It ends
+// when `done` holds or a quit ends it; false when `done` still does not hold
+// after 20 s.
+bool RunEventLoopUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(10);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// The record folders with decrypted working copies under Workspace/.
+QStringList WorkingFolders()
+{
+    QStringList names = QDir(AppPaths::WorkspaceFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    names.removeAll(QStringLiteral("Temporary"));
+    return names;
+}
+
+}  // namespace
+
+// SIGTERM takes the quit order, as the Quit item does after its confirmation:
+// the unsaved record's question is asked; refused, the program runs on with
+// the edits and their files; answered with Save, the record is in the file,
+// the working copies are gone and the log ends with "Goodbye.".
+TEST_F(EndToEndTest, ASignalToEndAsksAboutUnsavedEditsBeforeItQuits)
+{
+    TerminationSignals endRequests;
+    ASSERT_TRUE(endRequests.IsCatching());
+    endRequests.Serve();
+
+    const QString path = ProjectPath();
+    WProjectView* v = NewProjectFromMenu(WMain::Existing(), path);
+    ASSERT_TRUE(v);
+    Click(v->BBRecordsAdd);
+    ClickRow(v->LBRecordIndex, 0);
+    const QString source = folder->File(QStringLiteral("letter.txt"));
+    WriteFile(source, "attached");
+    Attach(v, source);
+    Type(v->TARecordContents, QStringLiteral("keep me"));
+    ASSERT_TRUE(Modified(v));
+    ASSERT_FALSE(WorkingFolders().isEmpty());
+
+    prompts.ExpectDialog(kDiscardQuestion, PromptScript::Press(QStringLiteral("Cancel")));
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return prompts.PendingSteps() == 0 && !QuitRequest::InProgress(); }));
+    ASSERT_TRUE(ProjectWindows().contains(v));
+    EXPECT_TRUE(Modified(v));
+    EXPECT_TRUE(v->TARecordContents->toPlainText().contains(QStringLiteral("keep me")));
+    EXPECT_EQ(v->LBAttachments->ListCount(), 1);
+    EXPECT_FALSE(WorkingFolders().isEmpty());
+    EXPECT_FALSE(LogContains(QStringLiteral("Goodbye.")));
+
+    prompts.ExpectDialog(kDiscardQuestion, PromptScript::Press(QStringLiteral("Save")));
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return LogContains(QStringLiteral("Goodbye.")); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ProjectWindows().isEmpty());
+    EXPECT_TRUE(!WMain::Existing() || !WMain::Existing()->isVisible());
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+    EXPECT_EQ(LogMessages().last().toStdString(), "Goodbye.");
+    EXPECT_TRUE(WorkingFolders().isEmpty()) << WorkingFolders().join(QLatin1Char(' ')).toStdString();
+    const QStringList texts =
+        DbReader::Column(path, ShippedSettings::DefaultProjectKey(), QStringLiteral("SELECT Text FROM Data"));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(Rtf::PlainText(texts.first()).contains(QStringLiteral("keep me")));
+}
+
+// A signal that comes while a window's dialogue waits for its answer is held:
+// the dialogue stays up and the window's code below it goes on once it is
+// answered; only then does the quit run.
+TEST_F(EndToEndTest, ASignalToEndWaitsForTheOpenDialogue)
+{
+    TerminationSignals endRequests;
+    ASSERT_TRUE(endRequests.IsCatching());
+    endRequests.Serve();
+
+    WProjectView* v = NewProjectFromMenu(WMain::Existing(), ProjectPath());
+    ASSERT_TRUE(v);
+    Click(v->BBRecordsAdd);
+    ClickRow(v->LBRecordIndex, 0);
+
+    bool asked = false;
+    prompts.ExpectDialog(QStringLiteral("WAddHyperlink"), PromptScript::Do([&](QDialog* d) {
+        asked = true;
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return endRequests.QuitPending(); }, 5000));
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(ProjectWindows().contains(v));
+        EXPECT_FALSE(LogContains(QStringLiteral("Goodbye.")));
+        d->reject();
+    }));
+    QTimer::singleShot(0, v, [v] { Click(v->BBHyperlinksAdd); });
+    ASSERT_TRUE(RunEventLoopUntil([&] { return LogContains(QStringLiteral("Goodbye.")); }));
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(endRequests.QuitPending());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ProjectWindows().isEmpty());
+    EXPECT_EQ(LogMessages().last().toStdString(), "Goodbye.");
+    EXPECT_FALSE(LogContains(QString(), QStringLiteral("Error")));
 }
 
 // --- the built program as a process ------------------------------------------
@@ -1727,8 +1939,6 @@ TEST_F(IdeabookProcessTest, StartsBesideItsFilesAndASecondStartHandsOverItsPath)
 
 TEST_F(IdeabookProcessTest, AskedToEndItQuitsCleanly)
 {
-    GTEST_SKIP() << "ideabook ends on SIGTERM without its quit order (no \"Goodbye.\", CrashExit): "
-                    "app/main.cpp installs no termination handler";
     QProcess* p = install.Start();
     ASSERT_TRUE(p->waitForStarted(10000)) << Describe(p);
     ASSERT_TRUE(install.WaitForLog(QStringLiteral("Starting application. Hello :-)"))) << Describe(p);

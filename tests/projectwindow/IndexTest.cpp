@@ -2,9 +2,14 @@
 #include "ProjectWindowFixture.h"
 
 #include "projectwindow/GUITasks.h"
+#include "projectwindow/ProjectCommands.h"
 
+#include <QDrag>
+#include <QDropEvent>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <gtest/gtest-spi.h>
 
 namespace {
@@ -408,4 +413,206 @@ TEST_F(ProjectWindowTest, PopupHelpersWaitForAMenuThatComesLate)
     QStringList rows;
     EXPECT_NONFATAL_FAILURE(rows = PopupRows(twice), "not handled within 5 s");
     EXPECT_EQ(rows, QStringList{QStringLiteral("First")});
+}
+
+TEST_F(ProjectWindowTest, QuickSearchButtonWaitsWhileTheSearchRuns)
+{
+    WProjectView* v = Open(MakeProject(ThreeRecords()));
+    struct {
+        int calls = 0;
+        QString caption;
+        bool enabled = true;
+        QStringList keys;
+        QVariant query;
+    } seen;
+    bool found = false;
+    ProjectCommands::SetStandIn([&](WProjectView* w, const ProjectCommands::DoorCall& call) {
+        ProjectCommands::DoorResult r;
+        if (call.door != QLatin1String("SearchProject"))
+            return r;
+        ++seen.calls;
+        seen.caption = w->BBSearch->text();
+        seen.enabled = w->BBSearch->isEnabled();
+        seen.keys = w->ProjectSearch->Keys();
+        seen.query = call.settings.Lookup(QStringLiteral("Query"), QVariant());
+        r.result = found;
+        return r;
+    });
+    struct Restore {
+        ~Restore() { ProjectCommands::SetStandIn({}); }
+    } restore;
+
+    const struct {
+        const char* start;
+        bool found;
+    } cases[] = {{"Return", false}, {"button", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        seen = {};
+        found = c.found;
+        v->TFSearch->clear();
+        QTest::keyClicks(v->TFSearch, QStringLiteral("two"));
+        v->ProjectSearch->SetValue(QStringLiteral("CaseSensitive"), true);
+        if (QByteArray(c.start) == "Return")
+            QTest::keyClick(v->TFSearch, Qt::Key_Return);
+        else
+            QTest::mouseClick(v->BBSearch, Qt::LeftButton);
+        ASSERT_EQ(seen.calls, 1);
+        EXPECT_EQ(seen.caption, QStringLiteral("Wait..."));
+        EXPECT_FALSE(seen.enabled);
+        EXPECT_EQ(seen.keys, QStringList{QStringLiteral("QuickSearch")});
+        EXPECT_EQ(seen.query, QVariant(QString()));
+        // Whatever the outcome, the button is back, usable for the text in the field.
+        EXPECT_EQ(v->BBSearch->text(), QStringLiteral("Search..."));
+        EXPECT_TRUE(v->BBSearch->isEnabled());
+    }
+}
+
+// Ways a user can take the index selection away while the loaded record has
+// unsaved edits. Every one of them saves the record first; only a save that
+// fails leaves the selection empty with the edits, for a moment, and then
+// they must stay in the editor.
+TEST_F(ProjectWindowTest, EveryWayOfEmptyingTheSelectionSavesTheEditsOrKeepsThem)
+{
+    const struct {
+        const char* way;
+        std::function<void(ListBox*)> empty;
+    } ways[] = {
+        {"Ctrl-click on the row", [](ListBox* list) { ClickRow(list, 1, Qt::ControlModifier); }},
+        {"click beside the rows",
+         [](ListBox* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               QPoint(10, list->viewport()->height() - 5));
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        const QString path = MakeProject(ThreeRecords(), QStringLiteral("d"),
+                                         QString::number(&w - ways) + QStringLiteral(".qov"));
+        WProjectView* v = Open(path);
+        ListBox* list = v->LBRecordIndex;
+
+        Modify(v, 1);
+        HideDataTable(path, true);
+        w.empty(list);
+        EXPECT_EQ(list->ListIndex(), 1);
+        EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+        EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
+        EXPECT_EQ(v->TARecordContents->toPlainText().trimmed(), QStringLiteral("edit two"));
+        EXPECT_TRUE(v->TARecordContents->isEnabled());
+        HideDataTable(path, false);
+
+        w.empty(list);
+        ASSERT_EQ(list->ListIndex(), -1);
+        EXPECT_EQ(StoredPlainText(path, Tag(1)), QStringLiteral("edit two"));
+        EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+        EXPECT_EQ(Text(v, "CurrentRecordIDTag"), QString());
+        EXPECT_EQ(v->TARecordContents->toPlainText(), QString());
+        EXPECT_FALSE(v->TARecordContents->isEnabled());
+        EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
+        v->close();
+    }
+}
+
+// A drag of index rows that ends without a drop on the list (offscreen, the
+// platform ends every drag at once, with no drop) leaves the order alone.
+// The drop of the list's own drag is driven through DropSelectedRows (see
+// DroppingRowsStoresTheNewOrderAtOnce): offscreen no drop event can carry
+// the list as its source.
+TEST_F(ProjectWindowTest, DraggingRowsWithoutADropLeavesTheOrder)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    ClickRow(list, 0);
+    ClickRow(list, 1, Qt::ControlModifier);
+    const QString storedBefore = StoredIndex(path);
+    QSignalSpy dropped(list, &ListBox::RowsDropped);
+
+    const QPoint from = list->visualItemRect(list->topLevelItem(1)).center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QPointer<QDrag> drag;
+    for (int step = 1; step <= 4 && !drag; ++step) {
+        const QPoint to = from + QPoint(0, step * QApplication::startDragDistance());
+        QMouseEvent move(QEvent::MouseMove, to, list->viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+        drag = list->findChild<QDrag*>();
+    }
+    ASSERT_TRUE(drag) << "the list started no drag";
+    // The list's rows, to be moved only.
+    ASSERT_TRUE(drag->mimeData());
+    EXPECT_TRUE(drag->mimeData()->hasFormat(list->model()->mimeTypes().value(0)));
+    EXPECT_EQ(drag->supportedActions(), Qt::DropActions(Qt::MoveAction));
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QApplication::processEvents();
+
+    EXPECT_EQ(dropped.count(), 0);
+    EXPECT_EQ(list->RowTag(0).toString(), Tag(0));
+    EXPECT_EQ(list->RowTag(1).toString(), Tag(1));
+    EXPECT_EQ(list->RowTag(2).toString(), Tag(2));
+    EXPECT_EQ(StoredIndex(path), storedBefore);
+}
+
+// Drags over the index list that are not a drag of the list itself: rows of
+// another list, text of another widget, anything from another program. A
+// hand-made drag event has no source in this program (Qt takes the source
+// from the running drag, and offscreen none runs), which is what a drag
+// from another program looks like. The list refuses it as it enters, and
+// neither its order nor the stored index changes.
+TEST_F(ProjectWindowTest, DropsThatAreNotTheListsOwnDragChangeNothing)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    ClickRow(list, 2);
+    ASSERT_EQ(Text(v, "CurrentRecordIDTag"), Tag(2));
+    const QString storedBefore = StoredIndex(path);
+    QSignalSpy dropped(list, &ListBox::RowsDropped);
+
+    ListBox other;
+    other.AddRow(QStringLiteral("A row of another list"));
+    other.SetListIndex(0);
+    const struct {
+        const char* from;
+        std::function<QMimeData*()> data;
+    } drags[] = {
+        {"the index's own selected rows",
+         [list] { return list->model()->mimeData(list->selectionModel()->selectedIndexes()); }},
+        {"another list's rows",
+         [&other] { return other.model()->mimeData(other.selectionModel()->selectedIndexes()); }},
+        {"text from another widget",
+         [] {
+             auto* text = new QMimeData;
+             text->setText(QStringLiteral("dropped text"));
+             return text;
+         }},
+    };
+    const QRect top = list->visualItemRect(list->topLevelItem(0));
+    const QPoint at(top.center().x(), top.top() + 1);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.from);
+        const std::unique_ptr<QMimeData> data(d.data());
+        ASSERT_TRUE(data);
+        QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &enter);
+        EXPECT_FALSE(enter.isAccepted());
+        QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+        EXPECT_FALSE(move.isAccepted());
+        QDropEvent drop(QPointF(at), actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &drop);
+        EXPECT_FALSE(drop.isAccepted());
+
+        EXPECT_EQ(dropped.count(), 0);
+        ASSERT_EQ(list->ListCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(list->RowTag(row).toString(), Tag(row));
+        EXPECT_EQ(list->Cell(0, 0), QStringLiteral("First"));
+        EXPECT_EQ(StoredIndex(path), storedBefore);
+        EXPECT_EQ(list->ListIndex(), 2);
+        EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(2));
+        EXPECT_EQ(v->ProjectData->Lookup(QStringLiteral("CurrentRecordIndexPosition"), -1).toInt(), 2);
+    }
 }

@@ -1,6 +1,7 @@
 // Opening and closing a project window.
 #include "ProjectWindowFixture.h"
 
+#include "core/WLogMessage.h"
 #include "core/WMain.h"
 #include "projectwindow/GUITasks.h"
 
@@ -111,6 +112,67 @@ TEST_F(ProjectWindowTest, RefusedPasswordClosesAndWithdrawsPath)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(v.isNull());
     EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+}
+
+// A file the default key does not open, chosen in the start window: no
+// password can be asked, so the user is told, and no window is left.
+TEST_F(ProjectWindowTest, AFileTheDefaultKeyDoesNotOpenIsReportedFromTheStartWindow)
+{
+    const QString message = QStringLiteral(
+        "WProjectView.ShowMe: The project file cannot be opened: it is protected by a password, "
+        "damaged, or not a project file.");
+    const QString locked = folder->File("Locked.qov");
+    {
+        Database db;
+        db.DatabaseFile = locked;
+        db.EncryptionKey = QStringLiteral("another key");
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE ProjectInfo (ProjectDescription VARCHAR)")));
+        db.Commit();
+        db.Close();
+    }
+    struct Case { QString path; QByteArray content; };
+    const std::vector<Case> cases = {
+        {folder->File("Letter.qov"), QByteArray("Dear reader, this is plain text.")},
+        {folder->File("Garbage.qov"), QByteArray(4096, '\x7f')},
+        {locked, QByteArray()},
+    };
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QPointer<WMain> start = WMain::Instance();
+    ASSERT_TRUE(start);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (!c.content.isEmpty()) {
+            QFile f(c.path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        const QByteArray before = bytes(c.path);
+        const int logged = LogMessages().count(message);
+
+        prompts.ExpectOpenFile(c.path);
+        QTest::mouseClick(start->BBLoadProject, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(LogMessages().count(message), logged + 1);
+        EXPECT_TRUE(LogContains(message, QStringLiteral("Error")));
+        QPointer<WLogMessage> notice = WLogMessage::Existing();
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_TRUE(notice->LMessage->text().contains(message));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<WProjectView*>(w) && w->isVisible()) << "a project window was left";
+        EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
+        ASSERT_TRUE(start && start->isVisible()) << "the start window went away";
+        EXPECT_EQ(bytes(c.path), before) << "the file was changed";
+
+        QTest::mouseClick(notice->BBCancel, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(notice.isNull());
+    }
 }
 
 TEST_F(ProjectWindowTest, UnreadableProjectInfoKeepsWindowOpen)

@@ -202,13 +202,15 @@ TEST_F(TasksMenuTest, UnsavedChangesAreAskedAboutBeforeEveryRow)
     EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
     EXPECT_EQ(v->BBUpdateRecord->text(), QStringLiteral("Save"));
 
-    // A question closed without a button lets the task go on.
+    // A question closed without a button is no go-ahead: the task stops and
+    // the edits stay.
     doors.doors.clear();
     Modify(v);
     prompts.ExpectDialog(kUnsaved, PromptScript::Close());
     ASSERT_TRUE(ChooseTask(v, 8));
-    EXPECT_EQ(doors.doors, QStringList{QStringLiteral("ProjectInformation")});
+    EXPECT_TRUE(doors.doors.isEmpty());
     EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(v->TARecordContents->toPlainText().trimmed(), QStringLiteral("edit edit one"));
 }
 
 TEST_F(TasksMenuTest, SaveThenGuardWithASingleRecord)

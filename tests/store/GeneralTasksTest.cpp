@@ -472,6 +472,116 @@ TEST_F(GeneralTasksTest, StartupSweepKeepsTemporaryAndRemovesRecordFolders)
     EXPECT_TRUE(QFileInfo::exists(AppPaths::TemporaryFolder() + QStringLiteral("/File1")));
 }
 
+// Windows that hold record folders in a test; whatever they still hold
+// goes when the test ends, so no claim outlives it.
+struct FolderOwners {
+    int a = 0, b = 0, c = 0, d = 0;
+    ~FolderOwners()
+    {
+        for (const void* owner : {static_cast<const void*>(&a), static_cast<const void*>(&b),
+                                  static_cast<const void*>(&c), static_cast<const void*>(&d)})
+            GeneralTasks::ReleaseRecordFolders(owner);
+    }
+};
+
+void makeWorkingCopy(const QString& recordFolder, const QString& name)
+{
+    ASSERT_TRUE(QDir().mkpath(recordFolder + QStringLiteral("/Attachments")));
+    QFile f(recordFolder + QStringLiteral("/Attachments/") + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+TEST_F(GeneralTasksTest, EachWindowHoldsItsOwnRecordFolder)
+{
+    FolderOwners w;
+    const QString tag = Tag(7);
+    const QString plain = AppPaths::WorkspaceFolder() + QStringLiteral("/2013092514030712345678");
+    ASSERT_EQ(GeneralTasks::RecordFolderPath(tag), plain);
+
+    // The first window gets the plain folder, and keeps it on a second claim.
+    EXPECT_EQ(GeneralTasks::ClaimRecordFolder(&w.a, tag), plain);
+    EXPECT_EQ(GeneralTasks::ClaimRecordFolder(&w.a, tag), plain);
+    EXPECT_EQ(GeneralTasks::RecordAttachmentsFolderPath(tag, &w.a), plain + QStringLiteral("/Attachments"));
+    // The others, while it holds that, one folder each.
+    EXPECT_EQ(GeneralTasks::ClaimRecordFolder(&w.b, tag), plain + QStringLiteral("_2"));
+    EXPECT_EQ(GeneralTasks::ClaimRecordFolder(&w.c, tag), plain + QStringLiteral("_3"));
+    EXPECT_EQ(GeneralTasks::ClaimRecordFolder(&w.b, tag), plain + QStringLiteral("_2"));
+    EXPECT_EQ(GeneralTasks::RecordAttachmentsFolderPath(tag, &w.b), plain + QStringLiteral("_2/Attachments"));
+    // A window without a claim is not shown another window's folder.
+    EXPECT_EQ(GeneralTasks::RecordFolderPath(tag, &w.d), QString());
+    // Another record's folder is its own matter.
+    EXPECT_EQ(GeneralTasks::ClaimRecordFolder(&w.b, Tag(8)),
+              AppPaths::WorkspaceFolder() + QStringLiteral("/2013092514030812345678"));
+
+    makeWorkingCopy(plain, QStringLiteral("a.txt"));
+    makeWorkingCopy(plain + QStringLiteral("_2"), QStringLiteral("b.txt"));
+
+    // Cleanups by anyone but the holder leave a held folder alone.
+    EXPECT_TRUE(GeneralTasks::CleanupRecordFolderStructure(tag));
+    EXPECT_TRUE(GeneralTasks::CleanupRecordFolderStructure(tag, &w.d));
+    EXPECT_TRUE(QFileInfo::exists(plain + QStringLiteral("/Attachments/a.txt")));
+
+    // The holder's cleanup removes its folder only and frees it.
+    EXPECT_TRUE(GeneralTasks::CleanupRecordFolderStructure(tag, &w.a));
+    EXPECT_FALSE(QFileInfo::exists(plain));
+    EXPECT_TRUE(QFileInfo::exists(plain + QStringLiteral("_2/Attachments/b.txt")));
+    EXPECT_EQ(GeneralTasks::RecordFolderPath(tag, &w.a), plain);
+    EXPECT_EQ(GeneralTasks::ClaimRecordFolder(&w.d, tag), plain);
+    EXPECT_EQ(GeneralTasks::RecordFolderPath(tag, &w.a), QString());
+
+    // A window that goes gives up everything it holds, folders and claims.
+    GeneralTasks::ReleaseRecordFolders(&w.b);
+    EXPECT_FALSE(QFileInfo::exists(plain + QStringLiteral("_2")));
+    EXPECT_EQ(GeneralTasks::ClaimRecordFolder(&w.a, tag), plain + QStringLiteral("_2"));
+    EXPECT_EQ(GeneralTasks::ClaimRecordFolder(&w.b, Tag(8)),
+              AppPaths::WorkspaceFolder() + QStringLiteral("/2013092514030812345678"));
+}
+
+TEST_F(GeneralTasksTest, NoRecordFolderForAMalformedIDTagOrNoWindow)
+{
+    FolderOwners w;
+    for (const QString& bad : {QString(), QStringLiteral(".."), QStringLiteral("../System"),
+                               QStringLiteral("2013-09-25 14:03:07 ... 02345678"),
+                               QStringLiteral("2013092514030712345678_2")}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_EQ(GeneralTasks::ClaimRecordFolder(&w.a, bad), QString());
+        EXPECT_EQ(GeneralTasks::RecordFolderPath(bad, &w.a), QString());
+        EXPECT_EQ(GeneralTasks::RecordAttachmentsFolderPath(bad, &w.a), QString());
+    }
+    EXPECT_EQ(GeneralTasks::ClaimRecordFolder(nullptr, Tag(7)), QString());
+    // None of that was a claim: the first real one gets the plain folder.
+    EXPECT_EQ(GeneralTasks::ClaimRecordFolder(&w.b, Tag(7)), GeneralTasks::RecordFolderPath(Tag(7)));
+    QStringList left = QDir(AppPaths::WorkspaceFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left, QStringList({QStringLiteral("Temporary")}));
+}
+
+TEST_F(GeneralTasksTest, StartupSweepRemovesFreedSecondFoldersButNoHeldOne)
+{
+    FolderOwners w;
+    const QString tag = Tag(7);
+    const QString held = GeneralTasks::ClaimRecordFolder(&w.a, tag);
+    const QString second = GeneralTasks::ClaimRecordFolder(&w.b, tag);
+    makeWorkingCopy(held, QStringLiteral("a.txt"));
+    makeWorkingCopy(second, QStringLiteral("b.txt"));
+    makeWorkingCopy(GeneralTasks::RecordFolderPath(tag) + QStringLiteral("_3"), QStringLiteral("c.txt"));
+
+    EXPECT_TRUE(GeneralTasks::CleanupRecordsFolderStructure());
+    QStringList left = QDir(AppPaths::WorkspaceFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, QStringList({QStringLiteral("2013092514030712345678"), QStringLiteral("2013092514030712345678_2"),
+                                 QStringLiteral("Temporary")}));
+
+    // Once no window holds them, what is left of them (here written again
+    // after the windows went, as a crashed run leaves it) goes too.
+    GeneralTasks::ReleaseRecordFolders(&w.a);
+    GeneralTasks::ReleaseRecordFolders(&w.b);
+    makeWorkingCopy(held, QStringLiteral("a.txt"));
+    makeWorkingCopy(second, QStringLiteral("b.txt"));
+    EXPECT_TRUE(GeneralTasks::CleanupRecordsFolderStructure());
+    EXPECT_EQ(QDir(AppPaths::WorkspaceFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("Temporary")}));
+}
+
 TEST_F(GeneralTasksTest, ColourTexts)
 {
     struct Case { QString text; QColor colour; };

@@ -2,7 +2,10 @@
 // stored index and the Data rows afterwards, each change one transaction.
 #include "RecordsFixture.h"
 
+#include "framework/SqlDate.h"
+
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 using ibtest::PromptScript;
 
@@ -130,6 +133,37 @@ TEST_F(RecordOpsTest, NewIDTagsAreDistinctWithinOneSecond)
         list->AddRow(QStringLiteral("x"));
         list->SetRowTag(list->LastIndex(), id);
     }
+}
+
+TEST_F(RecordOpsTest, ARandomPartThatClashesWithARowIsDrawnAgain)
+{
+    WProjectView* view = Bind(NewProject());
+    ListBox* list = view->LBRecordIndex;
+    const QDateTime when = QDateTime::currentDateTime();
+    const QString stamp = SqlDate::SQLDateTime(when) + QStringLiteral(" ... ");
+    // What a generator with this seed draws, in turn.
+    QRandomGenerator probe(20240305);
+    QStringList draws;
+    for (int i = 0; i < 3; ++i)
+        draws << stamp + QString::number(probe.bounded(10000000, 100000000));
+    ASSERT_EQ(QSet<QString>(draws.begin(), draws.end()).size(), 3);
+
+    // The same number made in another second is no clash.
+    const QString otherSecond = SqlDate::SQLDateTime(when.addSecs(-1)) + draws[0].mid(19);
+    list->AddRow(QStringLiteral("earlier"));
+    list->SetRowTag(list->LastIndex(), otherSecond);
+    QRandomGenerator first(20240305);
+    EXPECT_EQ(ProjectTasks::NewIDTag(view, when, &first), draws[0]);
+
+    // The first two draws are rows already: the third is taken.
+    for (int i = 0; i < 2; ++i) {
+        list->AddRow(QStringLiteral("taken"));
+        list->SetRowTag(list->LastIndex(), draws[i]);
+    }
+    QRandomGenerator again(20240305);
+    const QString id = ProjectTasks::NewIDTag(view, when, &again);
+    EXPECT_EQ(id, draws[2]);
+    EXPECT_TRUE(GeneralTasks::IsIDTag(id));
 }
 
 // --- cloning ----------------------------------------------------------------

@@ -305,6 +305,37 @@ TEST_F(SaveRecordTest, HyperlinkEntries)
     EXPECT_EQ(view->LBHyperlinks->Cell(0, 0), QStringLiteral("u"));
 }
 
+// Other versions stored line ends inside titles and URLs: each entry still
+// loads as its own row, and saving writes the entries back as they were.
+TEST_F(SaveRecordTest, StoredLinksWithLineEndsLoadAsTheirOwnRowsAndSaveBackUnchanged)
+{
+    struct Case { QString stored; QStringList tags; };
+    const std::vector<Case> cases = {
+        {QStringLiteral("https://a.example/\tFirst\nline two\t\thttps://b.example/\tB\t\t"),
+         {QStringLiteral("https://a.example/\tFirst\nline two"), QStringLiteral("https://b.example/\tB")}},
+        {QStringLiteral("https://a.example/\tFirst\rline two\t\thttps://b.example/\t\t\t"),
+         {QStringLiteral("https://a.example/\tFirst\rline two"), QStringLiteral("https://b.example/\t")}},
+        {QStringLiteral("https://a.example/\t\r\nA\r\n\t\thttps://b.example/\tB\nC\t\t"),
+         {QStringLiteral("https://a.example/\t\r\nA\r\n"), QStringLiteral("https://b.example/\tB\nC")}},
+        {QStringLiteral("https://a.example/\nmore\tA\t\thttps://b.example/\tB\t\t"),
+         {QStringLiteral("https://a.example/\nmore\tA"), QStringLiteral("https://b.example/\tB")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(c.stored).replace(QLatin1Char('\n'), QStringLiteral("<LF>"))
+                         .replace(QLatin1Char('\r'), QStringLiteral("<CR>")).toStdString());
+        Exec(path, QStringLiteral("UPDATE Data SET Hyperlinks = ? WHERE IDTag = ?"), {c.stored, tag});
+        ASSERT_TRUE(ProjectTasks::GetRecordContents(view, false, true));
+        QStringList tags;
+        for (int row = 0; row < view->LBHyperlinks->ListCount(); ++row)
+            tags << view->LBHyperlinks->RowTag(row).toString();
+        EXPECT_EQ(tags, c.tags);
+
+        Edit(QStringLiteral("edited"));
+        ASSERT_TRUE(ProjectTasks::SaveCurrentRecord(view, QString()));
+        EXPECT_EQ(Row().value(QStringLiteral("Hyperlinks")).toString(), c.stored);
+    }
+}
+
 TEST_F(SaveRecordTest, AnUnreadableTableKeepsTheFlags)
 {
     Edit(QStringLiteral("kept"));

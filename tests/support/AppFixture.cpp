@@ -1,5 +1,7 @@
 #include "support/AppFixture.h"
 
+#include <QTimer>
+
 #include "core/AppPaths.h"
 #include "core/ShippedSettings.h"
 
@@ -196,6 +198,12 @@ void AppFixture::TearDown()
         m_started = false;
     }
     folder.reset();
+    // A quit that ended a test's event loop leaves the thread marked to quit,
+    // and every later event loop of this process (each modal dialogue of the
+    // next test) would return at once. Only the application's own exec clears
+    // the mark again once it returns.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 void AppFixture::RunStartup()

@@ -1,6 +1,8 @@
-// Entry point of every test executable: a QApplication under the offscreen
-// platform, then GoogleTest.
-#include <QApplication>
+// Entry point of every test executable: the program's own application object
+// (so that an exception escaping an event handler takes the program's path)
+// under the offscreen platform, then GoogleTest.
+#include "core/IdeabookApplication.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -8,6 +10,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    IdeabookApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
