@@ -16,6 +16,14 @@
 #include <memory>
 
 namespace {
+// A start-up failure, in plain text: it may quote a path or an engine message.
+void showStartFailure(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("ideabook"), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 bool anyWindowOpen()
 {
     const auto all = QApplication::topLevelWidgets();
@@ -37,9 +45,8 @@ int main(int argc, char** argv)
         std::fputs("ideabook: the settings file ideabook.conf beside the program is missing or "
                    "incomplete.\n",
                    stderr);
-        QMessageBox::critical(nullptr, QStringLiteral("ideabook"),
-                              QStringLiteral("The settings file ideabook.conf beside the program is "
-                                             "missing or incomplete. Please reinstall the program."));
+        showStartFailure(QStringLiteral("The settings file ideabook.conf beside the program is "
+                                        "missing or incomplete. Please reinstall the program."));
         return 1;
     }
 
@@ -62,7 +69,7 @@ int main(int argc, char** argv)
                 "ideabook is already running in this folder but does not answer. Please close it "
                 "and try again.");
             std::fputs(qPrintable(QStringLiteral("ideabook: ") + text + QLatin1Char('\n')), stderr);
-            QMessageBox::critical(nullptr, QStringLiteral("ideabook"), text);
+            showStartFailure(text);
             return 1;
         }
     }
@@ -81,7 +88,7 @@ int main(int argc, char** argv)
         // Nothing is running yet that could show the fatal-error window.
         const QString text = QStringLiteral("ideabook could not start: ") + QString::fromUtf8(e.what());
         std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
-        QMessageBox::critical(nullptr, QStringLiteral("ideabook"), text);
+        showStartFailure(text);
         return 1;
     }
     guard.Listen([](const QString& path) {
