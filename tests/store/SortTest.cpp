@@ -257,7 +257,7 @@ TEST_F(SortTest, AnEntryWithAnEmptyHeadlineMovesWhole)
         SCOPED_TRACE(tc.name);
         const QString path = NewProject(QStringLiteral("empty%1.qov").arg(n++));
         StoreIndex(path, b + damaged + a);
-        ShownMessages shown;   // the damaged entry is reported when the index is read
+        ShownMessages shown;   // whatever the read reports stays out of the way
         WProjectView* view = Bind(path);
         ExpectSort(tc.row, Proceed());
         EXPECT_TRUE(ProjectTasks::SortRecordIndex(view));
