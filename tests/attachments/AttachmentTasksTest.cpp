@@ -104,6 +104,20 @@ protected:
         QTest::mouseClick(view->BBHyperlinksAdd, Qt::LeftButton);
     }
 
+    // Stores `container` as the record's attachments and loads that record.
+    void LoadRecordWithContainer(int record, const QByteArray& container)
+    {
+        {
+            auto db = DbReader::Open(path, Key());
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE Data SET BinaryData = ? WHERE IDTag = ?"),
+                                       {container, Tag(record)}));
+            db->Commit();
+        }
+        ClickRow(view->LBRecordIndex, record);
+        ASSERT_EQ(Text(view, "CurrentRecordIDTag"), Tag(record));
+    }
+
     static void DoubleClickRow(ListBox* list, int row)
     {
         const QRect r = list->visualItemRect(list->topLevelItem(row));
@@ -245,15 +259,7 @@ TEST_F(AttachmentTasksTest, ReplacingAnAttachmentWithItselfKeepsIt)
 TEST_F(AttachmentTasksTest, NoFileIsAddedWhileTheStoredAttachmentsCouldNotBeRead)
 {
     const QByteArray damaged("IBCONTNR this is no container");
-    {
-        auto db = DbReader::Open(path, Key());
-        ASSERT_TRUE(db);
-        ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE Data SET BinaryData = ? WHERE IDTag = ?"),
-                                   {damaged, Tag(1)}));
-        db->Commit();
-    }
-    ClickRow(view->LBRecordIndex, 1);
-    ASSERT_EQ(Text(view, "CurrentRecordIDTag"), Tag(1));
+    ASSERT_NO_FATAL_FAILURE(LoadRecordWithContainer(1, damaged));
 
     // No file dialogue is expected: the add is refused before it.
     EXPECT_FALSE(ProjectTasks::AddAttachment(view));
@@ -274,15 +280,7 @@ TEST_F(AttachmentTasksTest, NoFileIsAddedWhileTheStoredAttachmentsCouldNotBeRead
 TEST_F(AttachmentTasksTest, NoFileIsDeletedWhileTheStoredAttachmentsCouldNotBeRead)
 {
     const QByteArray damaged("IBCONTNR this is no container");
-    {
-        auto db = DbReader::Open(path, Key());
-        ASSERT_TRUE(db);
-        ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE Data SET BinaryData = ? WHERE IDTag = ?"),
-                                   {damaged, Tag(1)}));
-        db->Commit();
-    }
-    ClickRow(view->LBRecordIndex, 1);
-    ASSERT_EQ(Text(view, "CurrentRecordIDTag"), Tag(1));
+    ASSERT_NO_FATAL_FAILURE(LoadRecordWithContainer(1, damaged));
     ASSERT_FALSE(ProjectTasks::AttachmentsEditable(view));
     // A row with its working copy, as if one had come through.
     const QString copy = QDir(AttachmentFolder()).filePath(QStringLiteral("a.txt"));
