@@ -1,3 +1,4 @@
+#include "attachments/LinkVerifier.h"
 #include "core/App.h"
 #include "core/IdeabookApplication.h"
 #include "core/ShippedSettings.h"
@@ -130,6 +131,9 @@ int main(int argc, char** argv)
     QDeadlineTimer backupsDone(30000);
     while (ProjectBackup::RunningBackups() > 0 && !backupsDone.hasExpired())
         QThread::msleep(20);
+    // A link check still waiting for its server is ended: its verdict has no
+    // reader any more, and its thread must not outlive the application.
+    LinkCheck::StopAll(5000);
     app.reset();
     return code;
 }

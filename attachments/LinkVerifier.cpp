@@ -2,12 +2,15 @@
 
 #include "attachments/AttachmentTasks.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <atomic>
 
@@ -34,6 +37,8 @@ namespace LinkCheck {
 namespace {
 std::atomic<int> g_timeoutMs{10000};
 std::atomic<int> g_running{0};
+// Raised by StopAll; a check looks at it while it waits for its answer.
+std::atomic<quint64> g_stopGeneration{0};
 constexpr qint64 kMaxBody = 1 << 20;
 }  // namespace
 
@@ -41,7 +46,22 @@ int TimeoutMs() { return g_timeoutMs.load(); }
 void SetTimeoutMs(int ms) { g_timeoutMs.store(ms > 0 ? ms : 10000); }
 int RunningChecks() { return g_running.load(); }
 
+void StopAll(int waitMs)
+{
+    ++g_stopGeneration;
+    QDeadlineTimer deadline(waitMs);
+    while (g_running.load() > 0 && !deadline.hasExpired())
+        QThread::msleep(10);
+}
+
 Answer Fetch(const QString& url, int timeoutMs)
+{
+    return Fetch(url, timeoutMs, g_stopGeneration.load());
+}
+
+quint64 StopGeneration() { return g_stopGeneration.load(); }
+
+Answer Fetch(const QString& url, int timeoutMs, quint64 stopGeneration)
 {
     Answer answer;
     const QUrl target(url, QUrl::TolerantMode);
@@ -61,6 +81,12 @@ Answer Fetch(const QString& url, int timeoutMs)
 
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
+    QTimer stopWatch;
+    QObject::connect(&stopWatch, &QTimer::timeout, &loop, [reply, stopGeneration] {
+        if (g_stopGeneration.load() != stopGeneration)
+            reply->abort();
+    });
+    stopWatch.start(20);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The verdict needs the status, whether a body came and the title near
     // its start: a link to a large download is not fetched whole.
@@ -110,7 +136,9 @@ QString Title(const QByteArray& body)
 }  // namespace LinkCheck
 
 ThreadVerifyLink::ThreadVerifyLink(std::shared_ptr<VerifyLinkCommunication> communication)
-    : m_communication(std::move(communication)), m_timeoutMs(LinkCheck::TimeoutMs())
+    : m_communication(std::move(communication)),
+      m_timeoutMs(LinkCheck::TimeoutMs()),
+      m_stopGeneration(LinkCheck::StopGeneration())
 {
 }
 
@@ -127,7 +155,7 @@ ThreadVerifyLink* ThreadVerifyLink::Start(std::shared_ptr<VerifyLinkCommunicatio
 void ThreadVerifyLink::run()
 {
     const QString url = m_communication->Lookup(QStringLiteral("URL"), QString()).toString();
-    const LinkCheck::Answer answer = LinkCheck::Fetch(url, m_timeoutMs);
+    const LinkCheck::Answer answer = LinkCheck::Fetch(url, m_timeoutMs, m_stopGeneration);
     const QString verdict = LinkCheck::Verdict(answer);
     if (!verdict.isEmpty())
         m_communication->SetValue(QStringLiteral("Result"), verdict);

@@ -45,6 +45,10 @@ struct Answer {
 // checks on and no redirect followed; anything else gives no answer.
 // `timeoutMs`: give up when the exchange makes no progress for this long.
 Answer Fetch(const QString& url, int timeoutMs);
+// The same for a check that began when StopAll had been called
+// `stopGeneration` times (StopGeneration()): a StopAll since ends it.
+Answer Fetch(const QString& url, int timeoutMs, quint64 stopGeneration);
+quint64 StopGeneration();
 
 // The verdict of an answer: "TRUE" for 200 and every 3xx, "FALSE" for 4xx
 // and 5xx, "" for any other status, and "TIMEOUT" only when no status
@@ -63,6 +67,12 @@ void SetTimeoutMs(int ms);
 // they end, so that no check outlives the application object).
 int RunningChecks();
 
+// Ends every running check at once (its verdict is then a time-out that no
+// one reads) and waits, at most `waitMs`, for their threads to leave the
+// network code: the program calls it when it ends, so that no check outlives
+// the application object. Checks started later run normally.
+void StopAll(int waitMs);
+
 }  // namespace LinkCheck
 
 // The check's thread. It deletes itself when its run ends.
@@ -79,4 +89,5 @@ private:
     explicit ThreadVerifyLink(std::shared_ptr<VerifyLinkCommunication> communication);
     std::shared_ptr<VerifyLinkCommunication> m_communication;
     int m_timeoutMs;
+    quint64 m_stopGeneration;
 };

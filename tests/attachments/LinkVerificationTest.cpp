@@ -278,6 +278,31 @@ TEST_F(LinkVerificationTest, OneCheckPerDialogueAtATime)
     EXPECT_EQ(WAddHyperlink::ShowMe(nullptr, QString()), QString());
 }
 
+// When the program ends, a check waiting for a silent server must not keep
+// its thread in the network code past the application object.
+TEST_F(LinkVerificationTest, StopAllEndsAWaitingCheckAndLaterChecksStillRun)
+{
+    LinkCheck::SetTimeoutMs(60000);
+    auto waiting = std::make_shared<VerifyLinkCommunication>();
+    waiting->SetValue(QStringLiteral("URL"), server.Url(QStringLiteral("/hang")));
+    const int before = server.Requests();
+    ThreadVerifyLink::Start(waiting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests() > before; }, 10000));
+
+    LinkCheck::StopAll(20000);
+    EXPECT_EQ(LinkCheck::RunningChecks(), 0);
+    EXPECT_EQ(waiting->Lookup(QStringLiteral("Status"), 0).toInt(), 1);
+    EXPECT_EQ(waiting->Lookup(QStringLiteral("Result"), QString()).toString(), QStringLiteral("TIMEOUT"));
+
+    server.Serve(QStringLiteral("/ok"), 200, "OK", "<title>Fine</title>");
+    auto later = std::make_shared<VerifyLinkCommunication>();
+    later->SetValue(QStringLiteral("URL"), server.Url(QStringLiteral("/ok")));
+    ThreadVerifyLink::Start(later);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later->Lookup(QStringLiteral("Status"), 0).toInt() == 1; }, 30000));
+    EXPECT_EQ(later->Lookup(QStringLiteral("Result"), QString()).toString(), QStringLiteral("TRUE"));
+    EXPECT_EQ(later->Lookup(QStringLiteral("URLTitle"), QString()).toString(), QStringLiteral("Fine"));
+}
+
 TEST_F(LinkVerificationTest, ALargePageIsReadOnlyAsFarAsTheVerdictNeeds)
 {
     const LinkCheck::Answer answer = LinkCheck::Fetch(server.Url(QStringLiteral("/large")), 10000);
