@@ -108,13 +108,15 @@ bool GetRecordIndex(WProjectView* view, bool keepSelection)
             ok = false;
         } else {
             const QString index = rs->EOF_() ? QString() : rs->Field(QStringLiteral("RecordIndex")).StringValue();
-            // Only the IDTag must be non-empty: an entry with an empty field
-            // (older files hold empty headlines) must end at its own two
-            // TABs, or it swallows the entry behind it and the next save
-            // drops that record from the index.
-            static const QRegularExpression entry(
-                QStringLiteral("(.+)\\x09(.*)\\x09(.*)\\x09(.*)\\x09(.*)\\x09\\x09"),
-                QRegularExpression::InvertedGreedinessOption);
+            // No field of an entry holds a TAB, so no field may match across
+            // one: an entry with an empty field (older files hold empty
+            // headlines) then ends at its own two TABs, and a damaged entry
+            // is text that belongs to no entry instead of swallowing the
+            // entries behind it. Only the headline is the user's text and
+            // may hold a line end (older files have them); the IDTag must be
+            // non-empty.
+            static const QRegularExpression entry(QStringLiteral(
+                "([^\\t\\r\\n]+)\\t([^\\t\\r\\n]*)\\t([^\\t\\r\\n]*)\\t([^\\t\\r\\n]*)\\t([^\\t]*)\\t\\t"));
             qsizetype position = 0;
             qsizetype unread = 0;
             QRegularExpressionMatchIterator it = entry.globalMatch(index);
@@ -122,17 +124,12 @@ bool GetRecordIndex(WProjectView* view, bool keepSelection)
                 const QRegularExpressionMatch m = it.next();
                 unread += m.capturedStart(0) - position;
                 position = m.capturedEnd(0);
-                // No field of an entry holds a TAB: a match whose field does
-                // has swallowed a damaged entry (an empty field) and the
-                // ones behind it, which the next save would not write back.
-                for (int field = 1; field <= 5; ++field) {
-                    if (m.captured(field).contains(kTab)) {
-                        unread += m.capturedLength(0);
-                        break;
-                    }
-                }
                 const QString level = m.captured(3);
-                list->AddRow(IndentPrefix(Level(level)) + m.captured(5));
+                // A line end cannot be shown in a row; the next save stores
+                // the headline with a blank in its place.
+                QString headline = m.captured(5);
+                headline.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                list->AddRow(IndentPrefix(Level(level)) + headline);
                 const int row = list->LastIndex();
                 list->SetRowTag(row, m.captured(1));
                 list->SetCellTag(row, 0, level);

@@ -147,6 +147,39 @@ TEST_F(RecordIndexTest, AnEntryWithAnEmptyHeadlineIsReadAsOneEntry)
     EXPECT_EQ(StoredIndex(path), Entry(T(3), "Fine") + Entry(T(1), "New record") + next);
 }
 
+// Older files can hold a headline with a line end. It belongs to its own
+// entry: read as the start of a damaged one, it took the entry behind it
+// along, and the next save dropped both records from the index.
+TEST_F(RecordIndexTest, AHeadlineWithALineEndIsReadAsItsOwnEntry)
+{
+    const QString path = NewProject();
+    StoreIndex(path, T(1) + QStringLiteral("\tFALSE\t1\t0|0|0\thead\nline\r\n\t\t") + Entry(T(2), "B")
+                         + Entry(T(3), "C"));
+    ShownMessages shown;
+    WProjectView* view = Bind(path);
+    EXPECT_EQ(Tags(view->LBRecordIndex), (QStringList{T(1), T(2), T(3)}));
+    EXPECT_EQ(view->LBRecordIndex->Cell(0, 0), QStringLiteral("   head line  "));
+    EXPECT_TRUE(shown.messages.isEmpty()) << shown.messages.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(ProjectTasks::SaveRecordIndex(view));
+    EXPECT_EQ(StoredIndex(path), Entry(T(1), "head line", 1) + Entry(T(2), "B") + Entry(T(3), "C"));
+}
+
+// An entry short of a field is text of no entry; the entries around it
+// are read as they stand, and nothing that is no IDTag becomes a row.
+TEST_F(RecordIndexTest, AnEntryShortOfAFieldSwallowsNoOther)
+{
+    const QString path = NewProject();
+    const QString damaged = T(2) + QStringLiteral("\tFALSE\t0\tshort\t\t");
+    StoreIndex(path, Entry(T(1), "A") + damaged + Entry(T(3), "C") + Entry(T(4), "D"));
+    ShownMessages shown;
+    WProjectView* view = Bind(path);
+    EXPECT_EQ(Tags(view->LBRecordIndex), (QStringList{T(1), T(3), T(4)}));
+    EXPECT_EQ(Headlines(view->LBRecordIndex), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+    ASSERT_EQ(shown.messages.size(), 1);
+    EXPECT_TRUE(shown.messages.first().contains(QStringLiteral("%1 characters").arg(damaged.size())));
+}
+
 TEST_F(RecordIndexTest, UnreadableProjectInfoFailsBothWays)
 {
     const QString path = NewProject();
