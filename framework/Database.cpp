@@ -414,10 +414,23 @@ bool RecordSet::Update()
         m_db->setError(SQLITE_NOTFOUND, QStringLiteral("The row to update no longer exists."));
         return false;
     }
-    // What the row now holds, as read back it would be (a bound bool is 1/0 etc.).
+    // The set shows what the row now holds: the engine's form of each value
+    // (a bool is 1 or 0, a date its SQL text, a column's affinity applied),
+    // read back from the row itself.
+    QStringList changedColumns;
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_changed[c])
-            m_rows[m_pos][c] = m_edited[c];
+            changedColumns.append(quoteIdentifier(m_origins[c]));
+    }
+    const std::unique_ptr<RecordSet> stored = m_db->SQLSelect(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+            .arg(changedColumns.join(QStringLiteral(", ")), quoteIdentifier(m_table)),
+        {m_rowids[m_pos]});
+    if (!stored || stored->m_rows.empty())
+        return false;
+    for (int c = 0, k = 0; c < m_columns.size(); ++c) {
+        if (m_changed[c])
+            m_rows[m_pos][c] = stored->m_rows.front().at(k++);
     }
     m_editing = false;
     return true;

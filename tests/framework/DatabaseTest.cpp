@@ -365,6 +365,33 @@ TEST_F(DatabaseTest, EditChangesOnlyTheRowItWasReadFrom)
     EXPECT_EQ(rows[1].value(QStringLiteral("N")).toLongLong(), 2);
 }
 
+// After an update the set shows what the row holds, in the engine's form:
+// a caller that reads its own edit back must see what a new read would.
+TEST_F(DatabaseTest, AnUpdatedRowReadsAsTheEngineStoredIt)
+{
+    Database db;
+    makeFile(db);
+    ASSERT_TRUE(db.SQLExecute(QStringLiteral("INSERT INTO T (IDTag, Text, N) VALUES ('k', 'old', 0)")));
+    db.Commit();
+    auto rs = db.SQLSelect(QStringLiteral("SELECT IDTag, Text, N FROM T"));
+    ASSERT_TRUE(rs);
+    ASSERT_TRUE(rs->Edit());
+    rs->SetField(QStringLiteral("N"), true);
+    rs->SetField(QStringLiteral("Text"), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    rs->SetField(QStringLiteral("IDTag"), 7);
+    ASSERT_TRUE(rs->Update()) << db.ErrorMessage().toStdString();
+    db.Commit();
+
+    EXPECT_EQ(rs->Field(QStringLiteral("N")).IntegerValue(), 1);
+    EXPECT_EQ(rs->Field(QStringLiteral("Text")).StringValue(), QStringLiteral("2024-01-02 03:04:05"));
+    // The TEXT column's affinity makes the number a text.
+    EXPECT_EQ(rs->Field(QStringLiteral("IDTag")).Value().typeId(), QMetaType::QString);
+    auto again = db.SQLSelect(QStringLiteral("SELECT IDTag, Text, N FROM T"));
+    ASSERT_TRUE(again);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(rs->IdxField(i).Value(), again->IdxField(i).Value()) << i;
+}
+
 TEST_F(DatabaseTest, SetsThatDoNotReadOneTableAreNotEditable)
 {
     Database db;
