@@ -476,7 +476,10 @@ bool LoadProject()
 bool UpdateRecentFilesList(const QString& path)
 {
     App* app = App::instance();
-    if (!app)
+    // The list is five places joined by TABs: a path that holds a TAB
+    // would read back as two places and push real ones out at every open.
+    // Such a project opens as any other but is not remembered.
+    if (!app || path.contains(QLatin1Char('\t')))
         return true;
     QStringList places =
         app->ConfigDetails.Lookup(QStringLiteral("RecentProjectFiles"), QString()).toString().split(QLatin1Char('\t'));

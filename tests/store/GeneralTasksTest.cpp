@@ -374,6 +374,10 @@ TEST_F(GeneralTasksTest, RecentFilesListKeepsFivePlacesNewestFirst)
     GeneralTasks::UpdateRecentFilesList(paths[2].toUpper());
     EXPECT_EQ(config.Value(key).toString(), before);
 
+    // A path with a TAB would read back as two places: it is not listed.
+    GeneralTasks::UpdateRecentFilesList(folder->File(QStringLiteral("my\tnotes.qov")));
+    EXPECT_EQ(config.Value(key).toString(), before);
+
     // Places after the fifth are dropped at the next change and not compared.
     config.SetValue(key, QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                                       QStringLiteral("d"), QStringLiteral("e"), paths[0]}).join(QLatin1Char('\t')));
