@@ -248,12 +248,26 @@ bool AddAttachment(WProjectView* window)
         return false;
     }
 
+    // The name is attached when the folder holds it, or when a row names it
+    // whose working copy went missing: a second row of that name would share
+    // the one working copy, and deleting the broken row would take it away.
+    QString attached;
     const QStringList items =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                QDir::Unsorted);
     for (const QString& item : items) {
-        if (item.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
+        if (item.compare(name, Qt::CaseInsensitive) == 0) {
+            attached = item;
+            break;
+        }
+    }
+    for (int row = 0; attached.isEmpty() && row < window->LBAttachments->ListCount(); ++row) {
+        const QString tag = window->LBAttachments->RowTag(row).toString();
+        if (tag.compare(name, Qt::CaseInsensitive) == 0 && Container::IsValidEntryName(tag))
+            attached = tag;
+    }
+    if (!attached.isEmpty()) {
+        const QString& item = attached;
         const QString answer = WGenericTwoButtonDialogue::ShowMe(
             window, SayProject::WindowConfirmReplaceAttachmentHeadline(),
             SayProject::WindowConfirmReplaceAttachmentMessage(), SayProject::ButtonConfirmProceed(),

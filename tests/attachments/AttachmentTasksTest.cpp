@@ -254,6 +254,35 @@ TEST_F(AttachmentTasksTest, ReplacingAnAttachmentWithItselfKeepsIt)
     EXPECT_EQ(Rows(view->LBAttachments), QStringList{QStringLiteral("0.00 MB | self.txt")});
 }
 
+// A row whose working copy went missing still names the file: adding the
+// file again must not make a second row that shares the one new working
+// copy, which deleting the broken row (as its message advises) would take
+// away, and the next save would store the record without the file.
+TEST_F(AttachmentTasksTest, AddingAgainTheFileOfABrokenRowRepairsThatRow)
+{
+    Attach(Source(QStringLiteral("a.txt"), "first"));
+    const QString copy = QDir(AttachmentFolder()).filePath(QStringLiteral("a.txt"));
+    ASSERT_TRUE(QFile::remove(copy));
+
+    prompts.ExpectOpenFile(Source(QStringLiteral("A.TXT"), "again"));
+    prompts.ExpectDialog(QStringLiteral("Do you want to replace this file ?"), PromptScript::Press(QStringLiteral("BBAction1")));
+    EXPECT_TRUE(ProjectTasks::AddAttachment(view));
+    ASSERT_EQ(view->LBAttachments->ListCount(), 1);
+    EXPECT_EQ(view->LBAttachments->RowTag(0).toString(), QStringLiteral("a.txt"));
+    EXPECT_EQ(Read(copy), QByteArray("again"));
+
+    Save();
+    const QByteArray stored =
+        DbReader::Value(path, Key(), QStringLiteral("SELECT BinaryData FROM Data WHERE IDTag = ?"), {Tag(0)})
+            .toByteArray();
+    const QString unpacked = folder->File(QStringLiteral("unpacked"));
+    QDir().mkpath(unpacked);
+    QStringList names;
+    ASSERT_TRUE(Container::Read(stored, unpacked, &names));
+    EXPECT_EQ(names, QStringList{QStringLiteral("a.txt")});
+    EXPECT_EQ(Read(QDir(unpacked).filePath(QStringLiteral("a.txt"))), QByteArray("again"));
+}
+
 // A record whose stored attachments could not be read: adding a file would
 // make the next save replace the unread container with the new file alone.
 TEST_F(AttachmentTasksTest, NoFileIsAddedWhileTheStoredAttachmentsCouldNotBeRead)
