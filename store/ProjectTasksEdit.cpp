@@ -341,14 +341,21 @@ bool DeleteSelectedRecords(WProjectView* view)
         return false;
     }
 
-    // No record is loaded any more; its folder holds decrypted copies of
-    // its attachments and goes at once.
     Dictionary& data = Data(view);
-    GeneralTasks::CleanupRecordFolderStructure(Text(view, QStringLiteral("CurrentRecordIDTag")), view);
-    data.SetValue(QStringLiteral("CurrentRecordIDTag"), QString());
-    data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);
-    data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), false);
-    data.SetValue(QStringLiteral("CurrentRecordIndexPosition"), -1);
+    const QString loaded = Text(view, QStringLiteral("CurrentRecordIDTag"));
+    if (deleted.contains(loaded)) {
+        // No record is loaded any more; its folder holds decrypted copies
+        // of its attachments and goes at once.
+        GeneralTasks::CleanupRecordFolderStructure(loaded, view);
+        data.SetValue(QStringLiteral("CurrentRecordIDTag"), QString());
+        data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);
+        data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), false);
+        data.SetValue(QStringLiteral("CurrentRecordIndexPosition"), -1);
+    } else {
+        // The loaded record lives on, and so do its unsaved edits: the
+        // selection change below saves them as any switch does.
+        SyncLoadedRecordPosition(view);
+    }
     view->BBRecordsDelete->setEnabled(false);
     Q_EMIT list->Change();
     CounterRefresh(view);

@@ -374,6 +374,9 @@ bool GetRecordContents(WProjectView* view, bool discard, bool force)
         LogTableError(QStringLiteral("ProjectTasks.GetRecordContents"), QStringLiteral("Data"));
         if (view->ProjectDatabase)
             view->ProjectDatabase->Rollback();   // clears the error state
+        // The editor still shows the loaded record: the selection goes back
+        // to it, so that no command takes the other row for the one shown.
+        reselectLoadedRecord(view);
         return endLoad(view, false);
     }
     // An entry without a row (a failed index save) loads as an empty record

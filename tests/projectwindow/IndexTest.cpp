@@ -75,6 +75,41 @@ TEST_F(ProjectWindowTest, SwitchingSavesModifiedRecordWithoutAskingAndLoadsTheNe
     EXPECT_EQ(v->BBUpdateRecord->text(), QStringLiteral("Save"));
 }
 
+// A row whose record could not be read must not stay selected under the
+// record the editor still shows: a command on the selection (here Delete)
+// would take it for the shown one, and the shown record's edits were lost.
+TEST_F(ProjectWindowTest, AFailedLoadSelectsTheShownRecordAgainAndItsEditsSurviveADelete)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    ClickRow(list, 0);
+    ASSERT_EQ(Text(v, "CurrentRecordIDTag"), Tag(0));
+    HideDataTable(path, true);
+    ClickRow(list, 1);   // the read fails and is logged
+    HideDataTable(path, false);
+    EXPECT_EQ(list->ListIndex(), 0);
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(0));
+
+    // Were another row selected beside the shown record, deleting it keeps
+    // the shown record's edits all the same.
+    v->TARecordContents->setTextCursor(QTextCursor(v->TARecordContents->document()));
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("important "));
+    ASSERT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    {
+        const QSignalBlocker blocker(list);
+        list->SetListIndex(1);
+    }
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this record ?"),
+                         ibtest::PromptScript::Press(QStringLiteral("BBAction1")));
+    QTest::mouseClick(v->BBRecordsDelete, Qt::LeftButton);
+    ASSERT_EQ(list->ListCount(), 2);
+    EXPECT_EQ(list->RowTag(0).toString(), Tag(0));
+    EXPECT_EQ(list->RowTag(1).toString(), Tag(2));
+    EXPECT_TRUE(StoredPlainText(path, Tag(0)).contains(QStringLiteral("important"))
+                || Flag(v, "CurrentRecordModifiedFlag"));
+}
+
 TEST_F(ProjectWindowTest, FailedSaveKeepsEditsAndSelection)
 {
     const QString path = MakeProject(ThreeRecords());
