@@ -79,7 +79,7 @@ bool copyReplacing(const QString& source, const QString& folder, const QString& 
         *error = QStringLiteral("cannot read '%1' (%2)").arg(source, in.errorString());
         return false;
     }
-    const QString target = QDir(folder).filePath(name);
+    const QString target = Container::PathIn(folder, name);
     QString temporary;
     QFile out;
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -139,7 +139,7 @@ QString workingCopyOfRow(WProjectView* window, int row, int* resolvedRow = nullp
     const QString folder = attachmentFolder(window);
     if (folder.isEmpty() || !Container::IsValidEntryName(name))
         return QString();
-    return QDir(folder).filePath(name);
+    return Container::PathIn(folder, name);
 }
 
 bool isRegularFile(const QString& path)
@@ -273,7 +273,7 @@ bool AddAttachment(WProjectView* window)
             SayProject::WindowConfirmReplaceAttachmentMessage(), SayProject::ButtonConfirmProceed(),
             Say1::Cancel());
         if (answer == QLatin1String("1")) {
-            const QString existing = QDir(folder).filePath(item);
+            const QString existing = Container::PathIn(folder, item);
             // A file picked inside the attachment folder is the working copy
             // itself: replacing it with itself changes nothing.
             if (QFileInfo(existing).canonicalFilePath() != chosenInfo.canonicalFilePath()) {
@@ -297,7 +297,7 @@ bool AddAttachment(WProjectView* window)
         return false;
     }
     ListBox* list = window->LBAttachments;
-    list->AddRow(AttachmentRowText(name, QFileInfo(QDir(folder).filePath(name)).size()));
+    list->AddRow(AttachmentRowText(name, QFileInfo(Container::PathIn(folder, name)).size()));
     list->SetRowTag(list->LastIndex(), name);
     markModified(window, true);
     window->UpdateGUI();

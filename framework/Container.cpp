@@ -58,14 +58,6 @@ bool WriteAll(QIODevice& out, const char* data, qint64 size)
     return out.write(data, size) == size;
 }
 
-// The path of entry `name` in `folder`. Not QDir::filePath: it takes a name
-// that begins with ":" for a path of Qt's resource system on its own, so
-// that entry would be read from or written to somewhere else.
-QString PathIn(const QString& folder, const QString& name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
 // One file to pack, checked before anything is written.
 struct Source {
     QString name;
@@ -225,6 +217,11 @@ bool Parse(const QByteArray& data, QList<Entry>* entries, QString* error)
 }
 
 } // namespace
+
+QString PathIn(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
 
 bool IsValidEntryName(const QString& name)
 {

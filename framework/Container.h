@@ -39,6 +39,11 @@ inline constexpr qint64 MaxContainerBytes = 1000000000;
 // True when `name` may stand in a container (see above).
 bool IsValidEntryName(const QString& name);
 
+// The path of the file `name` in `folder`. Use it, not QDir::filePath, for
+// entry names: QDir takes a name that begins with ":" for a path of Qt's
+// resource system, so that file would be read from or written elsewhere.
+QString PathIn(const QString& folder, const QString& name);
+
 // Packs the files `names` of `folder` (in that order) into a new container
 // file at `containerPath`, which must not exist yet (it is created
 // exclusively, owner-only). Refuses, before writing anything, a name that is

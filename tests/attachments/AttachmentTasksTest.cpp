@@ -41,7 +41,7 @@ protected:
     QString Source(const QString& name, const QByteArray& content,
                    QFileDevice::Permissions extra = {})
     {
-        const QString file = QDir(sources).filePath(name);
+        const QString file = sources + QLatin1Char('/') + name;
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content);
@@ -252,6 +252,31 @@ TEST_F(AttachmentTasksTest, ReplacingAnAttachmentWithItselfKeepsIt)
     EXPECT_EQ(WorkingCopies(), QStringList{QStringLiteral("self.txt")});
     EXPECT_EQ(Read(QDir(AttachmentFolder()).filePath(QStringLiteral("self.txt"))), QByteArray("kept"));
     EXPECT_EQ(Rows(view->LBAttachments), QStringList{QStringLiteral("0.00 MB | self.txt")});
+}
+
+// Qt reads a path that begins with ":" as one of its resources: a name like
+// that must still be copied into, found in and deleted from the record's
+// own folder.
+TEST_F(AttachmentTasksTest, AFileWhoseNameBeginsWithAColonIsAttachedAndDeletedLikeAnyOther)
+{
+    const QString name = QStringLiteral(":colon.txt");
+    Attach(Source(name, "precious"));
+    EXPECT_EQ(WorkingCopies(), QStringList{name});
+    Save();
+    ClickRow(view->LBRecordIndex, 1);
+    ClickRow(view->LBRecordIndex, 0);
+    EXPECT_EQ(Rows(view->LBAttachments), QStringList{QStringLiteral("0.00 MB | :colon.txt")});
+    EXPECT_EQ(Read(AttachmentFolder() + QLatin1Char('/') + name), QByteArray("precious"));
+
+    ClickRow(view->LBAttachments, 0);
+    prompts.ExpectDialog(QStringLiteral("Do you really want to delete this file ?"),
+                         PromptScript::Press(QStringLiteral("BBAction1")));
+    QTest::mouseClick(view->BBAttachmentsDelete, Qt::LeftButton);
+    EXPECT_TRUE(WorkingCopies().isEmpty());
+    Save();
+    ClickRow(view->LBRecordIndex, 1);
+    ClickRow(view->LBRecordIndex, 0);
+    EXPECT_EQ(view->LBAttachments->ListCount(), 0);
 }
 
 // A row whose working copy went missing still names the file: adding the
