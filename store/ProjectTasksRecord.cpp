@@ -409,8 +409,10 @@ bool GetRecordContents(WProjectView* view, bool discard, bool force)
     }
 
     const QByteArray bytes = binary.BlobValue();
+    // Compared as bytes: a container can be near a gigabyte, and no text
+    // copy of it is needed to see that it is not "None".
     const bool hasContainer = !binary.IsNull() && !bytes.isEmpty() &&
-                              QString::fromUtf8(bytes).compare(QLatin1String("None"), Qt::CaseInsensitive) != 0;
+                              !(bytes.size() == 4 && qstrnicmp(bytes.constData(), "None", 4) == 0);
     if (hasContainer) {
         QString why;
         if (recordFolder.isEmpty()) {
