@@ -123,6 +123,12 @@ QList<Run> RunsOf(const QTextDocument& doc)
             text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
             // A NUL would cut the stored text short for many readers.
             text.remove(QChar(0));
+            // A pasted picture is this character plus an image format; the
+            // stored form carries no pictures, and the bare character would
+            // come back as a box in the text.
+            text.remove(QChar::ObjectReplacementCharacter);
+            if (text.isEmpty())
+                continue;
             last = StyleOf(f.charFormat(), def);
             any = true;
             AppendRun(runs, text, last, align);
@@ -141,7 +147,7 @@ void AppendEscapedName(QString& out, const QString& name)
         if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
             out += QLatin1Char('\\');
         // Control characters (a line end among them) would not read back.
-        if (c.category() != QChar::Other_Control)
+        if (c.category() != QChar::Other_Control && c != QLatin1Char(';'))
             out += c;
     }
 }
@@ -370,6 +376,7 @@ private:
     Style m_pendingStyle;
     Align m_pendingAlign = Align::Left;
     std::map<int, std::unique_ptr<QStringDecoder>> m_decoders;
+    bool m_leadPending = false;     // the last \'hh is a double-byte lead byte
 };
 
 bool IsSkippedDestination(const QString& w)
@@ -563,8 +570,9 @@ int Parser::CodePage() const
 {
     if (m_st.dest == Dest::FontTable && m_fontCodePage != 0)
         return m_fontCodePage;
-    if (m_st.dest == Dest::Text && m_st.font >= 0) {
-        const auto it = m_fonts.find(m_st.font);
+    const int font = m_st.font >= 0 ? m_st.font : m_defaultFont;
+    if (m_st.dest == Dest::Text && font >= 0) {
+        const auto it = m_fonts.find(font);
         if (it != m_fonts.end() && it->second.codePage != 0)
             return it->second.codePage;
     }
@@ -576,6 +584,10 @@ void Parser::Byte(quint8 b)
     if (m_st.dest == Dest::Skip || m_st.dest == Dest::ColourTable)
         return;
     m_bytes.append(char(b));
+    const int cp = CodePage();
+    const bool lead = cp == 932 ? ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))
+                    : (cp == 936 || cp == 949 || cp == 950) ? (b >= 0x81 && b <= 0xFE) : false;
+    m_leadPending = !m_leadPending && lead;
 }
 
 void Parser::FlushBytes()
@@ -584,6 +596,7 @@ void Parser::FlushBytes()
         return;
     const QByteArray bytes = m_bytes;
     m_bytes.clear();
+    m_leadPending = false;
     const int cp = CodePage();
     const char* name = CodecName(cp);
     QString decoded;
@@ -630,6 +643,12 @@ Style Parser::CurrentStyle() const
 
 void Parser::Text(QChar c)
 {
+    if (m_leadPending && c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+        // An escaped lead byte with its trail byte written as it is.
+        m_bytes.append(char(c.unicode()));
+        m_leadPending = false;
+        return;
+    }
     if (!m_bytes.isEmpty())
         FlushBytes();
     switch (m_st.dest) {

@@ -340,6 +340,18 @@ TEST(RtfRead, ForeignRtf)
          QStringLiteral("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
                         "\\f0\\'e0\\f1\\'e0}"),
          QStringLiteral("\u00E0\u0430")},
+        {"the default font's charset applies where no font is set",
+         QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}"
+                        "\\pard\\plain \\'e0\\'e1}"),
+         QStringLiteral("\u0430\u0431")},
+        // Double-byte code pages write a lead byte escaped and a trail byte
+        // in the ASCII range as it is (an escaped one too).
+        {"Shift_JIS with plain trail bytes",
+         QStringLiteral("{\\rtf1\\ansi\\ansicpg932 \\'83e\\'83X\\'83g}"), QStringLiteral("\u30C6\u30B9\u30C8")},
+        {"Shift_JIS with a backslash as trail byte",
+         QStringLiteral("{\\rtf1\\ansi\\ansicpg932 \\'95\\\\\\'8e\\'a6}"), QStringLiteral("\u8868\u793A")},
+        {"Big5 with plain trail bytes", QStringLiteral("{\\rtf1\\ansi\\ansicpg950 \\'a4@\\'a4G}"),
+         QStringLiteral("\u4E00\u4E8C")},
         {"\\mac code page", QStringLiteral("{\\rtf1\\mac \\'8e}"), QStringLiteral("\u00E9")},
         {"\\uc2 skips two fallback characters, also as escapes",
          QStringLiteral("{\\rtf1\\uc2 \\u8364\\'80\\'80x\\u-4064 ab}"), QStringLiteral("\u20ACx\uF020")},
@@ -485,6 +497,34 @@ TEST(RtfRoundTrip, WhatTheFormCannotCarryIsLeftOutConsistently)
     QTextDocument again;
     ASSERT_TRUE(Rtf::Read(once, again));
     EXPECT_EQ(Rtf::Write(again), once);
+
+    // The font table ends a name at ";": a name that holds one would move
+    // the other runs onto the wrong font.
+    QTextDocument semicolon;
+    Look withSemicolon;
+    withSemicolon.font = QStringLiteral("A;B");
+    Look courier;
+    courier.font = QStringLiteral("Courier");
+    DocBuilder(semicolon).Text(QStringLiteral("one"), withSemicolon).Text(QStringLiteral("two"), courier);
+    QTextDocument semicolonBack;
+    ASSERT_TRUE(Rtf::Read(Rtf::Write(semicolon), semicolonBack));
+    const QTextBlock block = semicolonBack.begin();
+    ASSERT_TRUE(block.isValid());
+    QStringList fonts;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+        fonts << it.fragment().text() + QLatin1Char('=') + it.fragment().charFormat().fontFamilies().toStringList().value(0);
+    EXPECT_EQ(fonts, (QStringList{QStringLiteral("one=AB"), QStringLiteral("two=Courier")}));
+
+    // A pasted picture: the form has no room for it, and its placeholder
+    // character must not come back as a box in the text.
+    QTextDocument picture;
+    QTextCursor cursor(&picture);
+    cursor.insertText(QStringLiteral("before "));
+    QTextImageFormat image;
+    image.setName(QStringLiteral("mem:pic"));
+    cursor.insertImage(image);
+    cursor.insertText(QStringLiteral(" after"));
+    EXPECT_EQ(Rtf::PlainText(Rtf::Write(picture)).toStdString(), std::string("before  after"));
 
     // A document whose font family holds one is written without it.
     QTextDocument named;
