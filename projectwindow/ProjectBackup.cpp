@@ -143,6 +143,7 @@ public:
         setObjectName(QStringLiteral("ProjectBackupState"));
     }
     QPointer<ThreadCreateProjectBackup> thread;
+    QDateTime lastSourceTime;   // see Job
 };
 
 BackupState* stateOf(WProjectView* window)
@@ -213,9 +214,17 @@ Result Run(const Job& job)
     if (!sourceExists)
         return failed(QStringLiteral("the project file '%1' cannot be found").arg(job.fileName));
     // Taken before the copy: a write that lands while it runs gives the
-    // project a later time, so the next run copies again.
-    const QDateTime sourceTime = source.lastModified();
-    if (newest.exists() && sameModificationTime(sourceTime, newest.lastModified())) {
+    // project a later time, so the next run copies again. A file in WAL mode
+    // (another program may have set it) takes its commits in the -wal file
+    // first, so that file's time counts too.
+    QDateTime sourceTime = source.lastModified();
+    const QFileInfo wal(job.filePath + QStringLiteral("-wal"));
+    if (wal.exists() && wal.lastModified() > sourceTime)
+        sourceTime = wal.lastModified();
+    const bool unchanged = job.lastSourceTime.isValid()
+                               ? sourceTime == job.lastSourceTime
+                               : sameModificationTime(sourceTime, newest.lastModified());
+    if (newest.exists() && unchanged) {
         Result unchanged;
         unchanged.outcome = Outcome::Unchanged;
         return unchanged;
@@ -263,6 +272,7 @@ Result Run(const Job& job)
     Result result;
     result.outcome = Outcome::Copied;
     result.finishedAt = SqlDate::SQLDateTime();
+    result.sourceTime = sourceTime;
     return result;
 }
 
@@ -275,15 +285,15 @@ ThreadCreateProjectBackup::ThreadCreateProjectBackup(const ProjectBackup::Job& j
 
 ThreadCreateProjectBackup* ThreadCreateProjectBackup::Start(
     const ProjectBackup::Job& job, QObject* context,
-    std::function<void(ProjectBackup::Outcome, const QString&)> ended)
+    std::function<void(ProjectBackup::Outcome, const QString&, const QDateTime&)> ended)
 {
     auto* thread = new ThreadCreateProjectBackup(job);
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     if (context && ended)
         QObject::connect(
             thread, &ThreadCreateProjectBackup::RunEnded, context,
-            [ended](int outcome, const QString& finishedAt) {
-                ended(static_cast<ProjectBackup::Outcome>(outcome), finishedAt);
+            [ended](int outcome, const QString& finishedAt, const QDateTime& sourceTime) {
+                ended(static_cast<ProjectBackup::Outcome>(outcome), finishedAt, sourceTime);
             },
             Qt::QueuedConnection);
     ++ProjectBackup::g_running;
@@ -299,7 +309,7 @@ void ThreadCreateProjectBackup::run()
                         QStringLiteral("WProjectView.ThreadCreateProjectBackup: The backup of '%1' failed: %2")
                             .arg(m_job.fileName, result.message),
                         false);
-    Q_EMIT RunEnded(static_cast<int>(result.outcome), result.finishedAt);
+    Q_EMIT RunEnded(static_cast<int>(result.outcome), result.finishedAt, result.sourceTime);
     --ProjectBackup::g_running;
 }
 
@@ -346,10 +356,16 @@ void WProjectView::TimerCreateProjectBackup_Action()
         ProjectData->SetValue(QStringLiteral("BackupFileNameExtension"), extension);
     }
     job.extension = extension;
+    job.lastSourceTime = state->lastSourceTime;
 
     state->thread = ThreadCreateProjectBackup::Start(
-        job, this, [this](ProjectBackup::Outcome outcome, const QString& finishedAt) {
-            if (outcome == ProjectBackup::Outcome::Copied)
-                LastProjectBackup = finishedAt;
+        job, this,
+        [this, state = QPointer<ProjectBackup::BackupState>(state)](
+            ProjectBackup::Outcome outcome, const QString& finishedAt, const QDateTime& sourceTime) {
+            if (outcome != ProjectBackup::Outcome::Copied)
+                return;
+            LastProjectBackup = finishedAt;
+            if (state)
+                state->lastSourceTime = sourceTime;
         });
 }

@@ -26,6 +26,10 @@ struct Job {
     QString extension;         // the window's backup number
     QString key;               // the project's key (never logged)
     QString temporaryFolder;   // Workspace/Temporary
+    // The project file's time when this window's newest backup was taken
+    // (invalid before its first one): compared exactly, where the time on
+    // the backup itself may have lost its milliseconds.
+    QDateTime lastSourceTime;
 };
 
 enum class Outcome {
@@ -38,6 +42,7 @@ struct Result {
     Outcome outcome = Outcome::Failed;
     QString message;           // why it failed
     QString finishedAt;        // SQL date-time text after a copy
+    QDateTime sourceTime;      // the project file's time the copy was taken at
 };
 
 // "<folder>/<fileName>.<extension>.backup<generation>".
@@ -64,15 +69,16 @@ int RunningBackups();
 class ThreadCreateProjectBackup : public QThread {
     Q_OBJECT
 public:
-    // Starts a run of job; ended(outcome, finishedAt) is then called on
-    // context's thread once the run is over, unless context is gone by then.
+    // Starts a run of job; ended(outcome, finishedAt, sourceTime) is then
+    // called on context's thread once the run is over, unless context is
+    // gone by then.
     static ThreadCreateProjectBackup* Start(
         const ProjectBackup::Job& job, QObject* context,
-        std::function<void(ProjectBackup::Outcome, const QString&)> ended);
+        std::function<void(ProjectBackup::Outcome, const QString&, const QDateTime&)> ended);
 
 Q_SIGNALS:
     // Emitted from the thread at its end; connect queued.
-    void RunEnded(int outcome, const QString& finishedAt);
+    void RunEnded(int outcome, const QString& finishedAt, const QDateTime& sourceTime);
 
 protected:
     void run() override;

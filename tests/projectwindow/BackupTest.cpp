@@ -7,6 +7,7 @@
 #include "projectwindow/ProjectBackup.h"
 
 #include <QFile>
+#include <sqlite3.h>
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <atomic>
@@ -157,6 +158,60 @@ TEST_F(BackupTest, GenerationsRotateOnlyForAChangedProjectAfterTenMinutes)
     EXPECT_EQ(v->LastProjectBackup, stale);
     EXPECT_EQ(Description(Backup(v, 3)), QStringLiteral("gen 2"));
     EXPECT_EQ(QFileInfo(Backup(v, 1)).lastModified(), backupTime);
+}
+
+// The time on a backup may have lost its milliseconds, so a backup and its
+// source match to the second; but a project time that really lay on a
+// whole second must not hide a write made later in that same second.
+TEST_F(BackupTest, AChangeInTheSameSecondAsAWholeSecondProjectTimeIsBackedUp)
+{
+    const QString path = MakeProject(ThreeRecords(), QStringLiteral("gen 1"));
+    WProjectView* v = Open(path);
+    const QDateTime whole = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 100);
+    auto stamp = [&](const QDateTime& time) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    stamp(whole);
+    Tick(v);
+    ASSERT_EQ(Description(Backup(v, 1)), QStringLiteral("gen 1"));
+
+    SetDescription(path, QStringLiteral("gen 2"));
+    stamp(whole.addMSecs(350));   // as a write 0.35 s later would be stamped
+    v->LastProjectBackup = MinutesAgo(11);
+    Tick(v);
+    EXPECT_EQ(Description(Backup(v, 1)), QStringLiteral("gen 2"));
+    EXPECT_EQ(Description(Backup(v, 2)), QStringLiteral("gen 1"));
+}
+
+// Another program may have put a project into WAL mode: its commits then
+// land in the -wal file, and the project file's own time stays as it was.
+TEST_F(BackupTest, ACommitOfAProjectInWalModeIsBackedUp)
+{
+    const QString path = MakeProject(ThreeRecords(), QStringLiteral("gen 1"));
+    {
+        auto db = DbReader::Open(path, Key());
+        ASSERT_TRUE(db);
+        ASSERT_EQ(sqlite3_exec(db->Handle(), "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    WProjectView* v = Open(path);
+    Tick(v);
+    ASSERT_EQ(Description(Backup(v, 1)), QStringLiteral("gen 1"));
+
+    Modify(v, 0);
+    QTest::mouseClick(v->BBUpdateRecord, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([v] { return !Flag(v, "CurrentRecordModifiedFlag"); }, 10000));
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    v->LastProjectBackup = MinutesAgo(11);
+    Tick(v);
+    const QString saved = StoredPlainText(path, Tag(0));
+    EXPECT_EQ(Rtf::PlainText(DbReader::Value(Backup(v, 1), Key(), QStringLiteral("SELECT Text FROM Data WHERE IDTag = ?"),
+                                             {Tag(0)})
+                                 .toString())
+                  .trimmed(),
+              saved);
+    EXPECT_EQ(Description(Backup(v, 2)), QStringLiteral("gen 1"));
 }
 
 TEST_F(BackupTest, BackupsTakenWhileAnotherConnectionWritesAreNeverTorn)
