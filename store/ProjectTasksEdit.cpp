@@ -78,12 +78,13 @@ struct MovedRow {
     QVariant tag;
     bool done = false;
     QVariant colour;
+    bool current = false;   // the list's current row, where the keyboard goes on from
 };
 
 MovedRow takeRow(ListBox* list, int row)
 {
     MovedRow moved{list->Cell(row, 0), list->CellTag(row, 0), list->RowTag(row), list->CellCheck(row, 1),
-                   list->CellTag(row, 1)};
+                   list->CellTag(row, 1), list->currentIndex().row() == row};
     list->RemoveRow(row);
     return moved;
 }
@@ -96,6 +97,9 @@ void putRow(ListBox* list, int row, const MovedRow& moved)
     list->SetCellCheck(row, 1, moved.done);
     list->SetCellTag(row, 1, moved.colour);
     list->SetSelected(row, true);
+    // The arrow keys go on from the moved row, not from the one it passed.
+    if (moved.current)
+        list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::NoUpdate);
 }
 
 // The entries of a stored index text, each without its two closing TABs:

@@ -110,6 +110,32 @@ TEST_F(ProjectWindowTest, AFailedLoadSelectsTheShownRecordAgainAndItsEditsSurviv
                 || Flag(v, "CurrentRecordModifiedFlag"));
 }
 
+// After a move the keyboard goes on from the moved row: from the row it
+// passed, Shift+Down would drop the moved record from the selection.
+TEST_F(ProjectWindowTest, ArrowKeysGoOnFromAMovedRow)
+{
+    QList<FixtureRecord> records;
+    for (int i = 0; i < 6; ++i)
+        records.append({QStringLiteral("R%1").arg(i), 0, false, QStringLiteral("0|0|0"), QStringLiteral("r%1").arg(i)});
+    WProjectView* v = Open(MakeProject(records));
+    ListBox* list = v->LBRecordIndex;
+    ClickRow(list, 3);
+    QTest::mouseClick(v->BBNavigateRecordsUp, Qt::LeftButton);
+    ASSERT_EQ(list->RowTag(2).toString(), Tag(3));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_TRUE(list->Selected(2));
+    EXPECT_TRUE(list->Selected(3));
+    EXPECT_FALSE(list->Selected(4));
+
+    ClickRow(list, 3);
+    QTest::mouseClick(v->BBNavigateRecordsDown, Qt::LeftButton);
+    ASSERT_EQ(list->RowTag(4).toString(), Tag(2));
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->ListIndex(), 3);
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), list->RowTag(3).toString());
+}
+
 TEST_F(ProjectWindowTest, FailedSaveKeepsEditsAndSelection)
 {
     const QString path = MakeProject(ThreeRecords());
