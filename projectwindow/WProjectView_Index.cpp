@@ -309,6 +309,12 @@ void WProjectView::LBRecordIndex_DropObject()
         }
     }
     ProjectTasks::SaveRecordIndex(this);
+    // Found entries are kept as row numbers, which the drop has moved: the
+    // highlight would sit on other entries. The move buttons reset it too.
+    GUITasks::ResetSearch(this);
+    // A drop may keep the first selected row and move the last one, which
+    // raises no selection change: the arrow buttons follow here.
+    GUITasks::ControlArrowButtons(this);
 }
 
 // --- the index buttons -----------------------------------------------------

@@ -417,6 +417,28 @@ TEST_F(ProjectWindowTest, DroppingRowsStoresTheNewOrderAtOnce)
     EXPECT_TRUE(v->BBNavigateRecordsDown->isEnabled());
 }
 
+// A drop that keeps the first selected row and moves the last one raises no
+// selection change; the arrow buttons and the found rows (kept as row
+// numbers) must follow all the same.
+TEST_F(ProjectWindowTest, ADropUpdatesTheArrowButtonsAndEndsTheSearchHighlight)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    v->LastSearchResults = {2};
+    v->SearchNumber = 1;
+    ClickRow(list, 0);
+    ClickRow(list, 2, Qt::ControlModifier);
+    ASSERT_FALSE(v->BBNavigateRecordsDown->isEnabled());
+    const QRect first = list->visualItemRect(list->topLevelItem(0));
+    ASSERT_TRUE(list->DropSelectedRows(QPoint(first.center().x(), first.bottom() - 1)));
+    ASSERT_EQ(list->RowTag(1).toString(), Tag(2));
+    ASSERT_TRUE(list->Selected(0) && list->Selected(1) && !list->Selected(2));
+    EXPECT_TRUE(v->BBNavigateRecordsDown->isEnabled());
+    EXPECT_FALSE(v->BBNavigateRecordsUp->isEnabled());
+    EXPECT_TRUE(v->LastSearchResults.isEmpty());
+}
+
 TEST_F(ProjectWindowTest, ChoosingTheLoadedRowAgainLoadsNothingButSavesEdits)
 {
     const QString path = MakeProject(ThreeRecords());
