@@ -104,7 +104,12 @@ QVariant columnValue(sqlite3_stmt* stmt, int col)
         return QVariant(sqlite3_column_double(stmt, col));
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, col)));
+        const int n = sqlite3_column_bytes(stmt, col);
+        // Bytes that another writer stored as text (an attachment container,
+        // say) come back exact; as UTF-8 text they would be changed for good.
+        if (!QUtf8StringView(text, n).isValidUtf8())
+            return QVariant(QByteArray(text, n));
+        return QVariant(QString::fromUtf8(text, n));
     }
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, col));
@@ -137,7 +142,10 @@ bool mayBeEditable(const QString& sql)
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression notRowwise(
         QStringLiteral("^\\s*SELECT\\s+(DISTINCT|ALL)\\b|\\bGROUP\\s+BY\\b|\\bUNION\\b|"
-                       "\\bINTERSECT\\b|\\bEXCEPT\\b"),
+                       "\\bINTERSECT\\b|\\bEXCEPT\\b|"
+                       // the rowid read in front would move the column that
+                       // an ORDER BY number names
+                       "\\bORDER\\s+BY\\s+(\\d|.*,\\s*\\d)"),
         QRegularExpression::CaseInsensitiveOption);
     return select.match(sql).hasMatch() && !notRowwise.match(sql).hasMatch();
 }
@@ -667,12 +675,25 @@ bool Database::exec(const QString& sql, const QVariantList& params, bool changin
     return true;
 }
 
+bool Database::checkText(const QString& sql)
+{
+    // The engine stops reading at a NUL: what follows would be dropped
+    // without a word, or never read at all.
+    if (sql.contains(QChar(0))) {
+        setError(SQLITE_MISUSE, QStringLiteral("The SQL text holds a NUL character."));
+        return false;
+    }
+    return true;
+}
+
 bool Database::runStatements(const QString& sql, const QVariantList& params)
 {
     if (!m_db) {
         setError(SQLITE_MISUSE, QStringLiteral("The database is not connected."));
         return false;
     }
+    if (!checkText(sql))
+        return false;
     const QByteArray text = sql.toUtf8();
     const char* next = text.constData();
     const char* end = text.constData() + text.size();
@@ -687,6 +708,8 @@ bool Database::runStatements(const QString& sql, const QVariantList& params)
             return false;
         }
         const QString piece = QString::fromUtf8(next, static_cast<int>(tail - next));
+        if (tail <= next)
+            break;   // nothing more the engine can read
         next = tail;
         if (!s.stmt)
             continue;   // whitespace or a comment
@@ -743,6 +766,8 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const QString& sql, const QVarian
         setError(SQLITE_MISUSE, QStringLiteral("The database is not connected."));
         return nullptr;
     }
+    if (!checkText(sql))
+        return nullptr;
     const QByteArray text = sql.toUtf8();
     Statement s;
     const char* tail = nullptr;

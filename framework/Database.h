@@ -148,6 +148,7 @@ private:
     // Binds exactly params; another number of values is an error.
     bool bindExactly(sqlite3_stmt* stmt, const QVariantList& params);
     bool exec(const QString& sql, const QVariantList& params, bool changing);
+    bool checkText(const QString& sql);
     bool runStatements(const QString& sql, const QVariantList& params);
 
     sqlite3* m_db = nullptr;

@@ -392,6 +392,75 @@ TEST_F(DatabaseTest, AnUpdatedRowReadsAsTheEngineStoredIt)
         EXPECT_EQ(rs->IdxField(i).Value(), again->IdxField(i).Value()) << i;
 }
 
+// Another writer may have stored bytes with the TEXT class: they must come
+// back, and be copied on, exactly.
+TEST_F(DatabaseTest, BytesStoredAsTextComeBackExactly)
+{
+    Database db;
+    makeFile(db);
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    ASSERT_TRUE(db.SQLExecute(QStringLiteral("INSERT INTO T (IDTag) VALUES ('1'), ('2')")));
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "UPDATE T SET B = ? WHERE IDTag = '1'", -1, &st, nullptr), SQLITE_OK);
+    sqlite3_bind_text(st, 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    db.Commit();
+
+    auto rs = db.SQLSelect(QStringLiteral("SELECT B, typeof(B) AS Class FROM T WHERE IDTag = '1'"));
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->Field(QStringLiteral("Class")).StringValue(), QStringLiteral("text"));
+    EXPECT_EQ(rs->Field(QStringLiteral("B")).BlobValue(), bytes);
+    auto copy = db.SQLSelect(QStringLiteral("SELECT B FROM T WHERE IDTag = '2'"));
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->Edit());
+    copy->SetField(QStringLiteral("B"), rs->Field(QStringLiteral("B")).Value());
+    ASSERT_TRUE(copy->Update());
+    db.Commit();
+    EXPECT_EQ(DbReader::Value(path, kKey, QStringLiteral("SELECT B FROM T WHERE IDTag = '2'")).toByteArray(), bytes);
+    // Valid UTF-8 text still reads as text.
+    ASSERT_TRUE(db.SQLExecute(QStringLiteral("UPDATE T SET Text = ? WHERE IDTag = '1'"), {QStringLiteral("caf\u00E9")}));
+    db.Commit();
+    EXPECT_EQ(db.SQLSelect(QStringLiteral("SELECT Text FROM T WHERE IDTag = '1'"))->Field(QStringLiteral("Text")).Value(),
+              QVariant(QStringLiteral("caf\u00E9")));
+}
+
+TEST_F(DatabaseTest, AnOrderByColumnNumberSortsByThatColumn)
+{
+    Database db;
+    makeFile(db);
+    ASSERT_TRUE(db.SQLExecute(QStringLiteral("INSERT INTO T (IDTag, Text) VALUES ('1', 'c'), ('2', 'a'), ('3', 'b')")));
+    db.Commit();
+    for (const QString& sql : {QStringLiteral("SELECT Text FROM T ORDER BY 1"),
+                               QStringLiteral("SELECT IDTag, Text FROM T ORDER BY N, 2")}) {
+        SCOPED_TRACE(sql.toStdString());
+        auto rs = db.SQLSelect(sql);
+        ASSERT_TRUE(rs) << db.ErrorMessage().toStdString();
+        QStringList order;
+        for (; !rs->EOF_(); rs->MoveNext())
+            order << rs->Field(QStringLiteral("Text")).StringValue();
+        EXPECT_EQ(order, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    }
+}
+
+// The engine stops reading at a NUL: such text is refused, never run in part
+// (or, for several statements, read for ever).
+TEST_F(DatabaseTest, SqlTextWithANulIsRefused)
+{
+    Database db;
+    makeFile(db);
+    const QString sql = QStringLiteral("INSERT INTO T (IDTag) VALUES ('a');") + QChar(0) + QStringLiteral("x");
+    EXPECT_FALSE(db.SQLExecute(sql));
+    EXPECT_EQ(db.ErrorCode(), SQLITE_MISUSE);
+    db.Rollback();
+    EXPECT_FALSE(db.SQLSelect(QStringLiteral("SELECT 1") + QChar(0) + QStringLiteral("; DELETE FROM T")));
+    EXPECT_TRUE(db.Error());
+    db.Rollback();
+    EXPECT_EQ(count(), 0);
+}
+
 TEST_F(DatabaseTest, SetsThatDoNotReadOneTableAreNotEditable)
 {
     Database db;
