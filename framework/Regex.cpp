@@ -38,7 +38,7 @@ int RegexMatch::SubExpressionStart(int n) const
 
 const QRegularExpression& Regex::compiled() const
 {
-    QRegularExpression::PatternOptions opts = QRegularExpression::NoPatternOption;
+    QRegularExpression::PatternOptions opts = QRegularExpression::UseUnicodePropertiesOption;
     if (!Options.CaseSensitive)
         opts |= QRegularExpression::CaseInsensitiveOption;
     if (!Options.Greedy)
@@ -94,8 +94,14 @@ QString Regex::Expand(const QString& pattern, const QRegularExpressionMatch& mat
             } else if (n == QLatin1Char('r')) {
                 out += QLatin1Char('\r');
             } else if (n == QLatin1Char('x') && i + 2 < pattern.size()) {
-                bool ok = false;
-                const int code = pattern.mid(i + 1, 2).toInt(&ok, 16);
+                // Two ASCII hex digits exactly: toInt would also take a
+                // sign or a blank, and a negative code is no character.
+                const auto hex = [](QChar h) {
+                    const char16_t u = h.unicode();
+                    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+                };
+                const bool ok = hex(pattern[i + 1]) && hex(pattern[i + 2]);
+                const int code = ok ? pattern.mid(i + 1, 2).toInt(nullptr, 16) : 0;
                 if (ok) {
                     out += QChar(code);
                     i += 2;
@@ -133,10 +139,16 @@ QString Regex::replaceFrom(const QString& text, int startPosition, bool all) con
         if (!all)
             break;
         if (m.capturedLength(0) == 0) {
-            // An empty match: step over one character so the search moves on.
+            // An empty match: step over one whole character so the search
+            // moves on (a surrogate pair or a CRLF counts as one).
+            qsizetype step = 1;
+            if (copied + 1 < text.size()
+                && ((text[copied].isHighSurrogate() && text[copied + 1].isLowSurrogate())
+                    || (text[copied] == QLatin1Char('\r') && text[copied + 1] == QLatin1Char('\n'))))
+                step = 2;
             if (copied < text.size())
-                out += text[copied];
-            ++copied;
+                out += QStringView(text).mid(copied, step);
+            copied += step;
             pos = copied;
         } else {
             pos = copied;

@@ -26,6 +26,17 @@ QDateTime FromSQLDateTime(const QString& text)
         if (d.isValid())
             dt = QDateTime(d, QTime(0, 0, 0));
     }
+    if (!dt.isValid()) {
+        // A wall-clock time the local zone skips (a DST gap): the instant it
+        // names under the offset in force just before the gap.
+        const QDate d = QDate::fromString(t.left(10), kSqlDateFormat);
+        const QTime tm = t.size() == 10 ? QTime(0, 0) : QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+        if (d.isValid() && tm.isValid() && (t.size() == 10 || (t.size() == 19 && t[10] == QLatin1Char(' ')))) {
+            const QDateTime before(d.addDays(-1), tm);
+            if (before.isValid())
+                dt = QDateTime(d, tm, Qt::UTC).addSecs(-before.offsetFromUtc()).toLocalTime();
+        }
+    }
     if (dt.isValid())
         dt.setTimeSpec(Qt::LocalTime);
     return dt;

@@ -128,3 +128,73 @@ TEST(RegexTest, ReplaceStartsAtThePositionGiven)
     re.ReplacementPattern = QStringLiteral("X");
     EXPECT_EQ(re.Replace(QStringLiteral("aaa"), 1), QStringLiteral("aXa"));
 }
+
+// Word boundaries and word characters know letters beyond ASCII: a whole
+// word search is "\b" + text + "\b".
+TEST(RegexTest, WordBoundariesKnowEveryLetter)
+{
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"\\bcaf\u00e9\\b", "un caf\u00e9 noir", true},
+        {"\\b\u00fcber\\b", "das \u00fcber alles", true},
+        {"\\b\u00c4rger\\b", "kein \u00c4rger hier", true},
+        {"\\bgr\u00fcn\\b", "gr\u00fcnes Haus", false},
+        {"\\bhaus\\b", "Gasthaus", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        Regex re(QString::fromUtf8(c.pattern));
+        EXPECT_EQ(bool(re.Search(QString::fromUtf8(c.text))), c.found);
+    }
+    Regex word(QStringLiteral("\\w+"));
+    const RegexMatch m = word.Search(QStringLiteral("M\u00fcller"));
+    ASSERT_TRUE(bool(m));
+    EXPECT_EQ(m.SubExpressionString(0), QStringLiteral("M\u00fcller"));
+}
+
+// After an empty match the search steps over one whole character: half a
+// surrogate pair stopped it, and a CRLF was split.
+TEST(RegexTest, ReplaceAllStepsOverWholeCharactersAfterAnEmptyMatch)
+{
+    struct Case {
+        const char* pattern;
+        const char* replacement;
+        QString text;
+        QString replaced;
+    };
+    const Case cases[] = {
+        {"b*", "-", QString::fromUtf8("\U0001F600bbc"), QString::fromUtf8("-\U0001F600--c-")},
+        {"x*", "-", QString::fromUtf8("a\U0001F600b"), QString::fromUtf8("-a-\U0001F600-b-")},
+        {"$", "!", QStringLiteral("ab\r\n"), QStringLiteral("ab!\r\n!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        Regex re(QString::fromUtf8(c.pattern));
+        re.ReplacementPattern = QString::fromUtf8(c.replacement);
+        EXPECT_EQ(re.ReplaceAll(c.text), c.replaced);
+    }
+}
+
+// "\x" takes exactly two hex digits; anything else is the letter x.
+TEST(RegexTest, HexEscapesInAReplacementNeedTwoHexDigits)
+{
+    const struct {
+        const char* replacement;
+        QString result;
+    } cases[] = {
+        {"\\x41", QStringLiteral("A")},
+        {"\\x+1", QStringLiteral("x+1")},
+        {"\\x 9", QStringLiteral("x 9")},
+        {"\\x-1", QStringLiteral("x-1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replacement);
+        Regex re(QStringLiteral("a"));
+        re.ReplacementPattern = QString::fromUtf8(c.replacement);
+        EXPECT_EQ(re.ReplaceAll(QStringLiteral("a")), c.result);
+    }
+}

@@ -29,6 +29,36 @@ TEST(SqlDateTest, NonDatesReadInvalid)
     }
 }
 
+// A stored time that the local zone skips (the zone changed since it was
+// written) still names an instant: read as invalid, a stored date stopped
+// every later check that depends on it.
+TEST(SqlDateTest, ATimeInADaylightSavingGapReadsAsTheInstantBeforeTheGap)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    const struct {
+        const char* zone;
+        const char* text;
+        const char* utc;
+    } cases[] = {
+        {"Europe/Berlin", "2013-03-31 02:30:00", "2013-03-31T01:30:00Z"},
+        {"America/Sao_Paulo", "2018-11-04", "2018-11-04T03:00:00Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        qputenv("TZ", c.zone);
+        tzset();
+        const QDateTime d = SqlDate::FromSQLDateTime(QString::fromLatin1(c.text));
+        ASSERT_TRUE(d.isValid());
+        EXPECT_EQ(d.toUTC().toString(Qt::ISODate), QString::fromLatin1(c.utc));
+    }
+    if (had)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
+
 TEST(SqlDateTest, LongAndShortTextsFollowTheSystemLocale)
 {
     const QDateTime when(QDate(2013, 9, 5), QTime(14, 3, 7), Qt::LocalTime);
