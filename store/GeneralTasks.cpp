@@ -26,6 +26,8 @@
 #include <QThread>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <map>
 
 namespace {
@@ -268,7 +270,14 @@ bool SameProjectPath(const QString& a, const QString& b)
         return false;
     if (a.compare(b, Qt::CaseInsensitive) == 0)
         return true;
-    return CanonicalProjectPath(a).compare(CanonicalProjectPath(b), Qt::CaseInsensitive) == 0;
+    if (CanonicalProjectPath(a).compare(CanonicalProjectPath(b), Qt::CaseInsensitive) == 0)
+        return true;
+    // Two names of one file (a hard link): two windows on it would each
+    // write their own index over the other's.
+    std::error_code code;
+    return std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                       std::filesystem::path(QFile::encodeName(b).toStdString()), code)
+           && !code;
 }
 
 QStringList OpenProjectFiles()
@@ -400,11 +409,20 @@ bool CreateProjectFile(const QString& path, const QDateTime& when, QString* erro
     }
 
     if (ok) {
+        // A replaced file keeps who may read it; a new one is the owner's.
+        if (target.exists())
+            QFile::setPermissions(tempPath, QFile::permissions(path));
         // rename() replaces an existing file in one step.
         if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(path).constData()) != 0) {
             ok = false;
             if (errorText)
                 *errorText = QStringLiteral("14: unable to replace the file ") + target.fileName();
+        } else {
+            // A journal the replaced file left behind (after a crash in a
+            // save) would be played back into the new file when it opens.
+            // Only now: had the rename failed, the old file still needs it.
+            for (const char* suffix : {"-journal", "-wal", "-shm"})
+                QFile::remove(path + QLatin1String(suffix));
         }
     }
     if (!ok) {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <unistd.h>
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QWidget>
@@ -165,10 +166,30 @@ TEST_F(GeneralTasksTest, ReplacingAnExistingProjectGivesANewEmptyOne)
 {
     const QString path = NewProject(QStringLiteral("old.qov"));
     StoreIndex(path, Entry(Tag(1), QStringLiteral("old")));
+    // A crash in a save of the old file left its journal behind: played
+    // back into the new file, it would bring back (or break) the old one.
+    const QString journal = path + QStringLiteral("-journal");
+    {
+        auto db = DbReader::Open(path, Key());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE ProjectInfo SET ProjectDescription = 'changing'")));
+        ASSERT_TRUE(QFile::exists(journal));
+        ASSERT_TRUE(QFile::copy(journal, journal + QStringLiteral(".kept")));
+        db->Rollback();
+    }
+    ASSERT_TRUE(QFile::rename(journal + QStringLiteral(".kept"), journal));
+    // Who may read the file is the user's choice, and stays.
+    const QFileDevice::Permissions mode =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, mode));
+
     prompts.ExpectSaveFile(path);
     const Dictionary result = GeneralTasks::CreateNewProject();
     ASSERT_TRUE(result.Value(QStringLiteral("Status")).toBool());
+    EXPECT_FALSE(QFile::exists(journal));
     EXPECT_FALSE(InfoValue(path, QStringLiteral("RecordIndex")).isValid());
+    EXPECT_TRUE(InfoValue(path, QStringLiteral("ProjectDescription")).toString().startsWith(QStringLiteral("old.qov | ")));
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, mode);   // owner, group and others
 }
 
 TEST_F(GeneralTasksTest, AnyFileNameTheUserMayChooseIsCreatedAndNothingIsLeftBeside)
@@ -244,6 +265,9 @@ TEST_F(GeneralTasksTest, AnOpenProjectIsRefusedAlsoInOtherCaseOrThroughALink)
     ASSERT_TRUE(QFile::link(path, link));
     const QString folderLink = folder->File(QStringLiteral("dirlink"));
     ASSERT_TRUE(QFile::link(folder->Path(), folderLink));
+    // Another name of the same file.
+    const QString hard = folder->File(QStringLiteral("hard.qov"));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(hard).constData()), 0);
 
     struct Case { QString chosen; bool create; };
     const std::vector<Case> cases = {
@@ -252,6 +276,8 @@ TEST_F(GeneralTasksTest, AnOpenProjectIsRefusedAlsoInOtherCaseOrThroughALink)
         {folder->File(QStringLiteral("sub/../Open.qov")), false},
         {folder->File(QStringLiteral("OPEN.QOV")), true},
         {link, true},
+        {hard, false},
+        {hard, true},
     };
     QDir().mkpath(folder->File(QStringLiteral("sub")));
     for (const Case& c : cases) {
