@@ -104,6 +104,22 @@ protected:
         QTest::mouseClick(view->BBHyperlinksAdd, Qt::LeftButton);
     }
 
+    // Unpacks the container that the project file holds for `record` into a
+    // fresh folder; its names, sorted, and the folder.
+    QStringList UnpackStored(int record, QString* unpacked)
+    {
+        const QByteArray stored =
+            DbReader::Value(path, Key(), QStringLiteral("SELECT BinaryData FROM Data WHERE IDTag = ?"), {Tag(record)})
+                .toByteArray();
+        *unpacked = folder->File(QStringLiteral("unpacked"));
+        QDir(*unpacked).removeRecursively();
+        QDir().mkpath(*unpacked);
+        QStringList names;
+        EXPECT_TRUE(Container::Read(stored, *unpacked, &names));
+        names.sort();
+        return names;
+    }
+
     // Stores `container` as the record's attachments and loads that record.
     void LoadRecordWithContainer(int record, const QByteArray& container)
     {
@@ -154,15 +170,8 @@ TEST_F(AttachmentTasksTest, TwoFilesSurviveSaveAndSwitchingByteForByte)
     EXPECT_EQ(rows, (QStringList{QStringLiteral("0.00 MB | notes.txt"), QStringLiteral("1.50 MB | report.bin")}));
 
     // The container in the project file holds both files, byte for byte.
-    const QByteArray stored =
-        DbReader::Value(path, Key(), QStringLiteral("SELECT BinaryData FROM Data WHERE IDTag = ?"), {Tag(0)})
-            .toByteArray();
-    const QString unpacked = folder->File(QStringLiteral("unpacked"));
-    QDir().mkpath(unpacked);
-    QStringList names;
-    ASSERT_TRUE(Container::Read(stored, unpacked, &names));
-    names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("notes.txt"), QStringLiteral("report.bin")}));
+    QString unpacked;
+    EXPECT_EQ(UnpackStored(0, &unpacked), (QStringList{QStringLiteral("notes.txt"), QStringLiteral("report.bin")}));
     EXPECT_EQ(Read(QDir(unpacked).filePath(QStringLiteral("report.bin"))), big);
     EXPECT_EQ(Read(QDir(unpacked).filePath(QStringLiteral("notes.txt"))), small);
 }
@@ -297,14 +306,8 @@ TEST_F(AttachmentTasksTest, AddingAgainTheFileOfABrokenRowRepairsThatRow)
     EXPECT_EQ(Read(copy), QByteArray("again"));
 
     Save();
-    const QByteArray stored =
-        DbReader::Value(path, Key(), QStringLiteral("SELECT BinaryData FROM Data WHERE IDTag = ?"), {Tag(0)})
-            .toByteArray();
-    const QString unpacked = folder->File(QStringLiteral("unpacked"));
-    QDir().mkpath(unpacked);
-    QStringList names;
-    ASSERT_TRUE(Container::Read(stored, unpacked, &names));
-    EXPECT_EQ(names, QStringList{QStringLiteral("a.txt")});
+    QString unpacked;
+    EXPECT_EQ(UnpackStored(0, &unpacked), QStringList{QStringLiteral("a.txt")});
     EXPECT_EQ(Read(QDir(unpacked).filePath(QStringLiteral("a.txt"))), QByteArray("again"));
 }
 
