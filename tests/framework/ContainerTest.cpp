@@ -88,7 +88,7 @@ QByteArray Binary(int size)
 {
     QByteArray b(size, '\0');
     for (int i = 0; i < size; ++i)
-        b[i] = char((i * 7919 + i / 251) & 0xFF);
+        b[i] = char((unsigned(i) * 7919u + unsigned(i) / 251u) & 0xFFu);
     return b;
 }
 
