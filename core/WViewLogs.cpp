@@ -57,8 +57,12 @@ WViewLogs* WViewLogs::Instance()
         instanceSlot() = w;
         w->show();
     } else {
-        instanceSlot()->show();
-        instanceSlot()->raise();
+        // An open viewer comes to the front, also from the minimised state.
+        WViewLogs* w = instanceSlot();
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+        w->raise();
+        w->activateWindow();
     }
     return instanceSlot();
 }
@@ -269,7 +273,11 @@ void WViewLogs::BBSave_Action()
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) {
-        const QByteArray bytes = TALogContents->toPlainText().toUtf8();
+        // The text as shown: toPlainText would turn no-break spaces into
+        // blanks and line separators into line ends.
+        QString shown = TALogContents->document()->toRawText();
+        shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        const QByteArray bytes = shown.toUtf8();
         ok = file.write(bytes) == bytes.size();
     }
     ok = ok && file.commit();

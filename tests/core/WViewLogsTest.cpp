@@ -281,6 +281,31 @@ TEST_F(WViewLogsTest, SaveWritesTheShownTextOverAnEarlierCopy)
     EXPECT_EQ(ReadFile(target), shown);
 }
 
+// The copy is the text as it stands in the log: no-break spaces and line
+// separators in a message are not changed on the way out.
+TEST_F(WViewLogsTest, TheSavedCopyKeepsEveryCharacterOfTheShownText)
+{
+    const QString line = QStringLiteral("2026-01-01 10:00:00 | Info | a\u00A0b c\u2028d\n");
+    WriteLog(0, line);
+    WViewLogs* viewer = WViewLogs::Instance();
+    QTest::mouseClick(viewer->BBRefreshView, Qt::LeftButton);
+    const QString target = folder->File("copy.txt");
+    prompts.ExpectSaveFile(target);
+    QTest::mouseClick(viewer->BBSave, Qt::LeftButton);
+    EXPECT_EQ(ReadFile(target), line);
+}
+
+TEST_F(WViewLogsTest, AskingForAMinimisedViewerBringsItBack)
+{
+    WViewLogs* viewer = WViewLogs::Instance();
+    viewer->showMinimized();
+    QApplication::processEvents();
+    ASSERT_TRUE(viewer->isMinimized());
+    EXPECT_EQ(WViewLogs::Instance(), viewer);
+    EXPECT_FALSE(viewer->isMinimized());
+    EXPECT_TRUE(viewer->isVisible());
+}
+
 TEST_F(WViewLogsTest, AFailedSaveIsReportedAndCreatesNothing)
 {
     WViewLogs* viewer = WViewLogs::Instance();
