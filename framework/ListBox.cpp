@@ -283,6 +283,8 @@ void ListBox::SetMultipleSelection(bool multiple)
 
 void ListBox::SetSelectionRequired(bool required) { m_selectionRequired = required; }
 
+void ListBox::SetRightButtonSelects(bool selects) { m_rightButtonSelects = selects; }
+
 void ListBox::SetVerticalGridLines(bool shown)
 {
     m_verticalGrid = shown;
@@ -292,6 +294,12 @@ void ListBox::SetVerticalGridLines(bool shown)
 QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex& index,
                                                               const QEvent* event) const
 {
+    if (!m_rightButtonSelects && event
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+            || event->type() == QEvent::MouseMove)
+        && (static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton
+            || (static_cast<const QMouseEvent*>(event)->buttons() & Qt::RightButton)))
+        return QItemSelectionModel::NoUpdate;
     QItemSelectionModel::SelectionFlags flags = QTreeWidget::selectionCommand(index, event);
     if (!m_selectionRequired || !event || SelCount() == 0)
         return flags;

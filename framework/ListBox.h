@@ -43,6 +43,9 @@ public:
     // click beside the rows or a Ctrl-click on it keeps it); the program
     // still can, through SetListIndex(-1) or SetSelected.
     void SetSelectionRequired(bool required);
+    // False: a right-button press leaves the selection as it is, so that a
+    // context menu acts on the selected row, not the one under the pointer.
+    void SetRightButtonSelects(bool selects);
     // Thin dotted vertical lines between the columns.
     void SetVerticalGridLines(bool shown);
 
@@ -131,6 +134,7 @@ private:
     bool m_forceEdit = false;
     bool m_dragReorder = false;
     bool m_selectionRequired = false;
+    bool m_rightButtonSelects = true;
     bool m_verticalGrid = false;
     QPersistentModelIndex m_editIndex;
     QPointer<QWidget> m_editor;

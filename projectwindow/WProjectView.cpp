@@ -345,6 +345,8 @@ void WProjectView::createControls()
         label->setPalette(p);
     };
     paneList(LBAttachments, "LBAttachments");
+    // Its context menu acts on the selected file, wherever the pointer is.
+    LBAttachments->SetRightButtonSelects(false);
     place(LBAttachments, 301, 396, 257, 69, "LRB");
     heading(STHyperlinks, "STHyperlinks", SayHyperlinks());
     place(STHyperlinks, 573, 374, 257, 20, "LRB");

@@ -158,13 +158,19 @@ TEST_F(PanesTest, AttachmentContextMenuActsOnTheSelectedRowOnly)
     ASSERT_EQ(v->LBAttachments->ListCount(), 2);
     ListBox* list = v->LBAttachments;
     const QPoint overSecond = RowCentre(list, 1);
-    auto open = [&] { ContextMenuOn(list->viewport(), overSecond); };
+    // As a right click does: the press first, then the menu request.
+    auto open = [&] {
+        QTest::mousePress(list->viewport(), Qt::RightButton, Qt::NoModifier, overSecond);
+        QTest::mouseRelease(list->viewport(), Qt::RightButton, Qt::NoModifier, overSecond);
+        ContextMenuOn(list->viewport(), overSecond);
+    };
 
-    // No selected row: no menu at all.
+    // No selected row: no menu at all, and the click selects none.
     list->SetListIndex(-1);
     bool shown = false;
     OnPopup(open, [&](QMenu*) { shown = true; });
     EXPECT_FALSE(shown);
+    EXPECT_EQ(list->ListIndex(), -1);
 
     ClickRow(list, 0);
     EXPECT_EQ(MenuRows(open), (QStringList{QStringLiteral("Save file locally..."), QStringLiteral("Execute file")}));
@@ -177,6 +183,7 @@ TEST_F(PanesTest, AttachmentContextMenuActsOnTheSelectedRowOnly)
     EXPECT_TRUE(Choose(open, QStringLiteral("Save file locally...")));
     EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/first.txt")));
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/second.txt")));
+    EXPECT_EQ(list->ListIndex(), 0);
 }
 
 TEST_F(PanesTest, AMissingWorkingCopyGivesTheBrokenFileMessage)
