@@ -5,6 +5,8 @@
 #include "framework/Regex.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -65,6 +67,16 @@ QString CommandLineText(int argc, char** argv)
     QStringList parts;
     for (int i = 0; i < argc; ++i)
         parts << QString::fromLocal8Bit(argv[i]);
+    // The program's path, not the name it was started by: a folder in the
+    // path counts as well when it was started as "./associator" or through
+    // PATH.
+    if (!parts.isEmpty()) {
+        const QString typed = parts.first();
+        const QString path = typed.contains(QLatin1Char('/')) ? QFileInfo(typed).absoluteFilePath()
+                                                              : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+        if (!path.isEmpty())
+            parts.first() = path;
+    }
     return parts.join(QLatin1Char(' '));
 }
 

@@ -30,7 +30,10 @@ int main(int argc, char** argv)
         if (Associator::App::FindsSwitch(commandLine))
             return 0;
 
-        QApplication application(argc, argv);
+        // Qt gets the program name alone: options of its own in the command
+        // line (-platform, -style, ...) would change what the helper does.
+        int qtArgc = argc > 0 ? 1 : 0;
+        QApplication application(qtArgc, argv);
         Associator::App app;
         Associator::InstallTestHook();
         QTimer::singleShot(0, &application, [&app, &commandLine] {

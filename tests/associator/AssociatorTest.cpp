@@ -175,6 +175,42 @@ TEST(AssociatorProcess, ProgramPathHoldingTheSwitchCounts)
     EXPECT_EQ(r.out, QString());
 }
 
+// The switch may lie in a folder of the program's path, also when the
+// helper is started by a relative name; and options that Qt would take for
+// its own are arguments like any other.
+TEST(AssociatorProcess, AFolderOfTheProgramPathCountsAndQtOptionsAreNoOptions)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.filePath(QStringLiteral("x-DeleteAssociations"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(builtHelper(), folder + QStringLiteral("/associator")));
+    const struct {
+        QString workingFolder;
+        QString program;
+        QStringList args;
+        QString out;
+    } cases[] = {
+        {folder, QStringLiteral("./associator"), {}, QString()},
+        {root.path(), builtHelper(), {QStringLiteral("-platform"), QStringLiteral("nosuch")}, kRefusal + QLatin1Char('\n')},
+        {root.path(), builtHelper(), {QStringLiteral("-widgetcount")}, kRefusal + QLatin1Char('\n')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.program + QLatin1Char(' ') + c.args.join(QLatin1Char(' '))).toStdString());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("IDEABOOK_ASSOCIATOR_TEST_DISMISS"), QStringLiteral("1"));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(c.workingFolder);
+        p.start(c.program, c.args);
+        ASSERT_TRUE(p.waitForStarted(10000));
+        ASSERT_TRUE(p.waitForFinished(30000));   // a guard against a hang
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), c.out);
+    }
+}
+
 TEST(AssociatorProcess, OtherwiseShowsTheRefusalOnceAndExitsZero)
 {
     const QList<QStringList> cases = {
