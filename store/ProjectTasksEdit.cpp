@@ -48,26 +48,17 @@ template <typename F> void changeList(WProjectView* view, F&& change)
         Q_EMIT list->Change();
 }
 
-// Removes the entry of `id` from a stored index text: it begins at an entry
-// boundary with id and a TAB and runs through the sixth TAB after id.
+// Removes the entry of `id` from a stored index text, found as the reader
+// finds entries: an entry behind text that is no entry (which the reader
+// reports but shows) is removed as well, or the deleted record came back
+// at the next open.
 QString removeEntry(const QString& index, const QString& id)
 {
-    const QString start = id + kTab;
-    qsizetype from = 0;
-    while ((from = index.indexOf(start, from)) >= 0) {
-        if (from == 0 || (from >= 2 && index.at(from - 1) == kTab && index.at(from - 2) == kTab)) {
-            qsizetype end = from + id.size();
-            int tabs = 0;
-            while (end < index.size()) {
-                if (index.at(end) == kTab && ++tabs == 6)
-                    break;
-                ++end;
-            }
-            if (tabs == 6)
-                return index.left(from) + index.mid(end + 1);
-            return index;
-        }
-        from += 1;
+    QRegularExpressionMatchIterator it = IndexEntryPattern().globalMatch(index);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1) == id)
+            return index.left(m.capturedStart(0)) + index.mid(m.capturedEnd(0));
     }
     return index;
 }

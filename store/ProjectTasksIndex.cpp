@@ -114,12 +114,10 @@ bool GetRecordIndex(WProjectView* view, bool keepSelection)
             // is text that belongs to no entry instead of swallowing the
             // entries behind it. Only the headline is the user's text and
             // may hold a line end (older files have them); the IDTag must be
-            // non-empty.
-            static const QRegularExpression entry(QStringLiteral(
-                "([^\\t\\r\\n]+)\\t([^\\t\\r\\n]*)\\t([^\\t\\r\\n]*)\\t([^\\t\\r\\n]*)\\t([^\\t]*)\\t\\t"));
+            // non-empty (IndexEntryPattern).
             qsizetype position = 0;
             qsizetype unread = 0;
-            QRegularExpressionMatchIterator it = entry.globalMatch(index);
+            QRegularExpressionMatchIterator it = IndexEntryPattern().globalMatch(index);
             while (it.hasNext()) {
                 const QRegularExpressionMatch m = it.next();
                 unread += m.capturedStart(0) - position;

@@ -44,6 +44,13 @@ void LogTableError(const QString& where, const QString& table)
              QStringLiteral("'."));
 }
 
+const QRegularExpression& IndexEntryPattern()
+{
+    static const QRegularExpression entry(QStringLiteral(
+        "([^\\t\\r\\n]+)\\t([^\\t\\r\\n]*)\\t([^\\t\\r\\n]*)\\t([^\\t\\r\\n]*)\\t([^\\t]*)\\t\\t"));
+    return entry;
+}
+
 int Level(const QVariant& tag)
 {
     if (tag.typeId() == QMetaType::Int || tag.typeId() == QMetaType::LongLong ||

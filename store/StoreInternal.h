@@ -5,6 +5,7 @@
 #include "framework/Dictionary.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 
@@ -28,6 +29,11 @@ void LogTableError(const QString& where, const QString& table);
 
 // Leading decimal number of a text or the integer of a number, 0 when none.
 int Level(const QVariant& tag);
+
+// One entry of a stored record index: IDTag, completed mark, level, colour
+// and headline (captures 1 to 5), each ended by a TAB, and a closing TAB.
+// No field holds a TAB; only the headline may hold a line end.
+const QRegularExpression& IndexEntryPattern();
 
 // The selected row numbers of a list, ascending.
 QList<int> SelectedRows(const ListBox* list);

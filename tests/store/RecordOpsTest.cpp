@@ -543,3 +543,37 @@ TEST_F(RecordOpsTest, DeletingAnEntryWithAnEmptyHeadlineKeepsTheNextEntry)
     EXPECT_EQ(StoredIndex(path), Entry(Tag(0), "R0") + Entry(Tag(2), "R2"));
     EXPECT_EQ(DataTags(path), (QStringList{Tag(0), Tag(2)}));
 }
+
+// An entry behind text that is no entry is shown (the text is reported);
+// deleting its record must remove that entry too, or the record comes back,
+// empty, at the next open.
+TEST_F(RecordOpsTest, DeletingTheEntryBehindUnreadTextRemovesItsEntry)
+{
+    const QList<SeedRecord> records = Numbered(2);
+    const struct {
+        const char* name;
+        QString before;
+    } cases[] = {
+        {"a line end", QStringLiteral("\n")},
+        {"a lone TAB", QStringLiteral("\t")},
+        {"a broken entry", QStringLiteral("broken\tentry\t\t")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = NewProject(QStringLiteral("unread%1.qov").arg(n++));
+        Seed(path, records);
+        StoreIndex(path, c.before + Entry(Tag(0), "R0") + Entry(Tag(1), "R1"));
+        ShownMessages shown;   // the unread text is reported when the index is read
+        WProjectView* view = Bind(path);
+        ListBox* list = view->LBRecordIndex;
+        ASSERT_EQ(Tags(list), (QStringList{Tag(0), Tag(1)}));
+        SelectQuietly(list, {0});
+        prompts.ExpectDialog(QStringLiteral("Do you really want to delete this record ?"),
+                             PromptScript::Press(QStringLiteral("Yes, remove record")));
+        EXPECT_TRUE(ProjectTasks::DeleteSelectedRecords(view));
+        EXPECT_FALSE(StoredIndex(path).contains(Tag(0)));
+        EXPECT_TRUE(StoredIndex(path).endsWith(Entry(Tag(1), "R1")));
+        EXPECT_EQ(DataTags(path), QStringList{Tag(1)});
+    }
+}
