@@ -129,6 +129,10 @@ QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& 
     } else {
         dialog->setDirectory(suggested.absolutePath());
         dialog->selectFile(suggested.fileName());
+        // A name typed without an extension gets the suggested one, so that
+        // the file shows up where its type is looked for.
+        if (!suggested.suffix().isEmpty())
+            dialog->setDefaultSuffix(suggested.suffix());
     }
     return runFileDialog(dialog, parent, acceptCaption, cancelCaption);
 }

@@ -73,6 +73,14 @@ void removeFolderWithItems(const QString& folder)
 
 void removeRecordFolderAt(const QString& record)
 {
+    // The record item itself first: through a link, "Attachments" would be
+    // a folder elsewhere whose files would go; a link or a file is removed
+    // as itself.
+    const QFileInfo fi(record);
+    if (fi.isSymLink() || (fi.exists() && !fi.isDir())) {
+        QFile::remove(record);
+        return;
+    }
     removeFolderWithItems(record + QStringLiteral("/Attachments"));
     removeFolderWithItems(record);
 }

@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
@@ -76,6 +79,30 @@ TEST(Dialogs, ExecModalWithoutAnswererRunsTheDialogue)
     QTimer::singleShot(0, &dialogue, [&] { dialogue.done(7); });
     EXPECT_EQ(Dialogs::ExecModal(&dialogue), 7);
     EXPECT_EQ(Dialogs::ExecModal(nullptr), QDialog::Rejected);
+}
+
+// The save dialogue appends the suggested extension to a name typed without
+// one (a project named "Notes" is "Notes.qov").
+TEST(Dialogs, ASavedNameWithoutExtensionGetsTheSuggestedOne)
+{
+    ASSERT_EQ(Dialogs::CurrentAnswerer(), nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString typed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->setText(QStringLiteral("Notes"));
+            typed = name->text();
+        }
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const QString chosen = Dialogs::GetSaveFileName(nullptr, QStringLiteral("Create"), dir.filePath(QStringLiteral("My new project.qov")),
+                                                    QStringLiteral("Projects (*.qov)"), QStringLiteral("Create"), QStringLiteral("Cancel"));
+    ASSERT_EQ(typed, QStringLiteral("Notes"));
+    EXPECT_EQ(chosen, dir.filePath(QStringLiteral("Notes.qov")));
 }
 
 TEST(PromptScript, PressesTheNamedOrCaptionedButton)

@@ -494,12 +494,24 @@ TEST_F(GeneralTasksTest, StartupSweepKeepsTemporaryAndRemovesRecordFolders)
     QFile temp(AppPaths::TemporaryFolder() + QStringLiteral("/File1"));
     ASSERT_TRUE(temp.open(QIODevice::WriteOnly));
     temp.close();
+    // A plain file with a record's name goes as well; a record name that is
+    // a link goes as the link, and what it points to stays.
+    QFile plain(ws + QStringLiteral("/2013092514031112345678"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString elsewhere = folder->File(QStringLiteral("Elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere + QStringLiteral("/Attachments")));
+    QFile kept(elsewhere + QStringLiteral("/Attachments/keep.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    ASSERT_TRUE(QFile::link(elsewhere, ws + QStringLiteral("/2013092514031212345678")));
 
     EXPECT_TRUE(GeneralTasks::CleanupRecordsFolderStructure());
-    QStringList left = QDir(ws).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList left = QDir(ws).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     left.sort();
     EXPECT_EQ(left, QStringList({QStringLiteral("2013092514030712345670.txt"), QStringLiteral("Temporary")}));
     EXPECT_TRUE(QFileInfo::exists(AppPaths::TemporaryFolder() + QStringLiteral("/File1")));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/Attachments/keep.txt")));
 }
 
 // Windows that hold record folders in a test; whatever they still hold
