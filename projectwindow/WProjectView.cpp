@@ -569,6 +569,13 @@ bool WProjectView::Event_CancelClose(bool appQuitting)
         if (app->DataExchange.Lookup(QStringLiteral("ForcedQuit"), false).toBool())
             return false;
     }
+    // A Save the user pressed that still waits for its timer is done now:
+    // the question below is then about what is really unsaved, and a
+    // Discard answered to it cannot be overtaken by that save.
+    if (TimerSaveRecord->isActive()) {
+        TimerSaveRecord->stop();
+        TimerSaveRecord_Action();
+    }
     // Discarding closes the window with the edits; a save that fails keeps
     // it open with them: the user has been told why and can try again or
     // discard.

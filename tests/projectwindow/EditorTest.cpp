@@ -197,6 +197,22 @@ TEST_F(EditorTest, EditMenuPasteAndCutMarkTheRecordAndSwitchingSavesIt)
     }
 }
 
+// Closed while a pressed Save still waits: the save is done first, so no
+// question comes about edits that are being saved (a Discard answered to
+// it would have been overtaken by the save behind it).
+TEST_F(EditorTest, ClosingWhileASaveWaitsSavesFirstAndAsksNothing)
+{
+    const QString path = MakeProject(Records(QStringLiteral("one")));
+    QPointer<WProjectView> v = Open(path);
+    ClickRow(v->LBRecordIndex, 0);
+    Select(v->TARecordContents, 0, 0);
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("x"));
+    Click(v->BBUpdateRecord);
+    ASSERT_TRUE(v->TimerSaveRecord->isActive());
+    EXPECT_TRUE(v->close());   // no prompt is expected
+    EXPECT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("xone"));
+}
+
 TEST_F(EditorTest, SaveWaitsOneHundredMillisecondsAndAFailedSaveLeavesItUsable)
 {
     const QString path = MakeProject(Records(QStringLiteral("one")));
