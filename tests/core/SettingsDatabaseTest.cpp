@@ -5,6 +5,7 @@
 #include "framework/Database.h"
 #include "support/DbReader.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -332,4 +333,24 @@ TEST_F(SettingsDatabaseTest, AFailedSaveKeepsTheRowsFromBeforeIt)
     EXPECT_EQ(configurationCount(), 14);
     // The live configuration keeps what it held.
     EXPECT_EQ(app->ConfigDetails.Value(QStringLiteral("DefaultFont")).toString(), QStringLiteral("Times"));
+}
+
+// Every project made with the default key, and every settings file, opens
+// only with the values that shipped first: an edit of the shipped settings
+// file would lock the users out of all of them. The digests pin the values
+// without repeating them here.
+TEST_F(SettingsDatabaseTest, ShippedKeysKeepTheirFirstValues)
+{
+    const auto digest = [](const QString& value) {
+        return QString::fromLatin1(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Sha256).toHex());
+    };
+    ASSERT_TRUE(ShippedSettings::IsLoaded());
+    EXPECT_EQ(ShippedSettings::DefaultProjectKey().size(), 35);
+    EXPECT_EQ(digest(ShippedSettings::DefaultProjectKey()),
+              QStringLiteral("f2629602c102128518b85f476df1791a64c9d19829df1acbde5f2901e82bd2ae"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{18}$")).match(ShippedSettings::SettingsKey()).hasMatch());
+    EXPECT_EQ(digest(ShippedSettings::SettingsKey()),
+              QStringLiteral("ebd744658b6d50b9703679611013dc6c05324ea73ea9c1b0553f02ea39f67b49"));
+    EXPECT_FALSE(ShippedSettings::VendorHost().isEmpty());
+    EXPECT_FALSE(ShippedSettings::SupportEmail().isEmpty());
 }
