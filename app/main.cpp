@@ -1,6 +1,7 @@
 #include "attachments/LinkVerifier.h"
 #include "core/App.h"
 #include "core/IdeabookApplication.h"
+#include "core/MyLog.h"
 #include "core/ShippedSettings.h"
 #include "core/SingleInstance.h"
 #include "core/Startup.h"
@@ -92,10 +93,14 @@ int main(int argc, char** argv)
         showStartFailure(text);
         return 1;
     }
-    guard.Listen([](const QString& path) {
-        if (App* a = App::instance())
-            a->Event_OpenDocument(path);
-    });
+    // Without the socket a second start cannot hand its paths over; it
+    // still will not sweep this one's folders, since the lock is held.
+    if (!guard.Listen([](const QString& path) {
+            if (App* a = App::instance())
+                a->Event_OpenDocument(path);
+        }))
+        MyLog::AddEntry(QStringLiteral("Warning"),
+                        QStringLiteral("main: a second start cannot hand its files over to this one (the local socket could not be opened)."));
     // Starting the program again brings the running one to the front.
     guard.SetOnHandOver([] {
         QWidget* front = QApplication::activeWindow();
