@@ -56,7 +56,8 @@ void ReleaseRecordFolders(const void* owner);
 // digits in a row, except a folder that a window holds. Always True.
 bool CleanupRecordsFolderStructure();
 
-// "r|g|b" to an opaque colour; a text outside that form gives black.
+// "r|g|b" to an opaque colour. Each part counts by its leading number,
+// held to 0..255 (no number counts 0); a text without two bars gives black.
 QColor GetColourFromConfigDetails(const QString& text);
 
 // --- helpers shared with the project window and the other openers --------
