@@ -530,6 +530,9 @@ bool WProjectView::ShowMe(const QString& path)
                         QStringLiteral("WProjectView.ShowMe: Error in project file; cannot read "
                                        "data from table 'ProjectInfo'."),
                         true);
+        // The window stays, with an empty list that is not the stored
+        // index: the failed read must not stand against its next change.
+        ProjectDatabase->Rollback();
         return false;
     }
     ProjectData->SetValue(QStringLiteral("Description"),

@@ -25,7 +25,10 @@ const QChar kTab = QLatin1Char('\t');
 
 // Set while the list could not be filled from the stored index: it then
 // holds none of the stored entries, and writing it back would drop them all.
+// A window whose index was never read (its opening stopped before) counts
+// as unread too.
 const QString kIndexUnread = QStringLiteral("RecordIndexUnread");
+bool indexUnread(WProjectView* view) { return Data(view).Lookup(kIndexUnread, true).toBool(); }
 
 // Headlines of the stored entries by IDTag, so that a row whose headline was
 // emptied can keep its stored one.
@@ -166,7 +169,7 @@ bool WriteRecordIndex(WProjectView* view, const QDateTime& now)
     Database* db = view->ProjectDatabase.get();
     ListBox* list = view->LBRecordIndex;
 
-    if (Flag(view, kIndexUnread)) {
+    if (indexUnread(view)) {
         LogError(QStringLiteral("ProjectTasks.SaveRecordIndex: The record index could not be read from the project file, so the list is not written back and the stored index stays as it is. Please close the project and open it again."));
         return false;
     }

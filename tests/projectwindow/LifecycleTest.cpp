@@ -193,6 +193,33 @@ TEST_F(ProjectWindowTest, UnreadableProjectInfoKeepsWindowOpen)
     EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: Error in project file; cannot read data from table 'ProjectInfo'."), QStringLiteral("Error")));
 }
 
+// A project whose description cannot be read opens to an empty list; that
+// list is not the stored index, and adding records to it must not write it
+// over the stored entries.
+TEST_F(ProjectWindowTest, AWindowWhoseOpeningStoppedNeverWritesItsEmptyListOverTheIndex)
+{
+    const QString path = MakeProject(ThreeRecords());
+    {
+        auto db = DbReader::Open(path, Key());
+        ASSERT_TRUE(db);
+        for (const char* sql : {"CREATE TABLE P2 AS SELECT PasswordFlag, Password, RecordIndex, SearchHistory, "
+                                "AdditionDate, UpdateDate FROM ProjectInfo",
+                                "DROP TABLE ProjectInfo", "ALTER TABLE P2 RENAME TO ProjectInfo"})
+            ASSERT_TRUE(db->SQLExecute(QString::fromLatin1(sql))) << db->ErrorMessage().toStdString();
+        db->Commit();
+    }
+    const QString before = DbReader::Value(path, Key(), QStringLiteral("SELECT RecordIndex FROM ProjectInfo")).toString();
+    ASSERT_FALSE(before.isEmpty());
+    WProjectView* v = Open(path, false);
+    ASSERT_TRUE(v->isVisible());
+    ASSERT_EQ(v->LBRecordIndex->ListCount(), 0);
+    QTest::mouseClick(v->BBRecordsAdd, Qt::LeftButton);
+    QTest::mouseClick(v->BBRecordsAdd, Qt::LeftButton);
+    EXPECT_EQ(DbReader::Value(path, Key(), QStringLiteral("SELECT RecordIndex FROM ProjectInfo")).toString(), before);
+    EXPECT_EQ(DbReader::Value(path, Key(), QStringLiteral("SELECT COUNT(*) FROM Data")).toInt(), 3);
+    EXPECT_TRUE(LogContains(QStringLiteral("the list is not written back"), QStringLiteral("Error")));
+}
+
 namespace {
 // Opens the first record and types into it, so that closing has a question.
 void EditFirstRecord(ProjectWindowTest* /*unused*/, WProjectView* v, const QString& text)
