@@ -263,6 +263,8 @@ void WProjectView::LBRecordIndex_CellAction(int row, int column)
     // gives the old one back.
     if (headline.isEmpty())
         headline = ProjectTasks::CleanHeadline(m_editHeadline);
+    // It is that edit's alone: a later action on another row never gets it.
+    m_editHeadline.clear();
     if (headline.isEmpty())
         headline = SayProject::NewRecord();
     list->SetCell(row, 0, ProjectTasks::IndentPrefix(level) + headline);
