@@ -12,6 +12,7 @@
 #include "store/StoreInternal.h"
 #include "store/WSortRecordIndex.h"
 
+#include <QSet>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -467,6 +468,27 @@ bool SortRecordIndex(WProjectView* view)
     // that is there is no entry; it stays at the end as it was, not lost.
     QString remnant;
     QStringList entries = storedEntries(info->Field(QStringLiteral("RecordIndex")).StringValue(), remnant);
+    // A row whose entry could not be stored when it was made (its index
+    // save failed) lives only in the list, and its contents may have been
+    // saved since. The list is rebuilt from the sorted store below, so such
+    // a row is sorted in with the stored entries instead of dropped.
+    {
+        QSet<QString> stored;
+        stored.reserve(entries.size());
+        for (const QString& entry : entries)
+            stored.insert(entry.left(entry.indexOf(kTab)));
+        ListBox* list = view->LBRecordIndex;
+        for (int row = 0; row < list->ListCount(); ++row) {
+            const QString tag = list->RowTag(row).toString();
+            if (tag.isEmpty() || stored.contains(tag))
+                continue;
+            QString headline = CleanHeadline(list->Cell(row, 0));
+            if (headline.isEmpty())
+                headline = SayProject::NewRecord();
+            entries.append(RowEntry(list, row, headline).chopped(2));
+            stored.insert(tag);
+        }
+    }
 
     const QString scheme = settings.Lookup(QStringLiteral("SortScheme"), QString()).toString();
     if (scheme == QLatin1String("ABCAscending") || scheme == QLatin1String("ABCDescending")) {

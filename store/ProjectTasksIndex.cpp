@@ -206,17 +206,7 @@ bool WriteRecordIndex(WProjectView* view, const QDateTime& now)
         const QString shown = IndentPrefix(level) + headline;
         if (rowText.trimmed() != headline)
             list->SetCell(row, 0, shown);
-        index += tag;
-        index += kTab;
-        index += list->CellCheck(row, 1) ? QLatin1String("TRUE") : QLatin1String("FALSE");
-        index += kTab;
-        index += QString::number(level);
-        index += kTab;
-        index += list->CellTag(row, 1).toString();
-        index += kTab;
-        index += headline;
-        index += kTab;
-        index += kTab;
+        index += RowEntry(list, row, headline);
     }
 
     info->Edit();

@@ -65,6 +65,23 @@ int Level(const QVariant& tag)
     return ok ? value : 0;
 }
 
+QString RowEntry(const ListBox* list, int row, const QString& headline)
+{
+    const QChar tab = QLatin1Char('\t');
+    QString entry = list->RowTag(row).toString();
+    entry += tab;
+    entry += list->CellCheck(row, 1) ? QLatin1String("TRUE") : QLatin1String("FALSE");
+    entry += tab;
+    entry += QString::number(Level(list->CellTag(row, 0)));
+    entry += tab;
+    entry += list->CellTag(row, 1).toString();
+    entry += tab;
+    entry += headline;
+    entry += tab;
+    entry += tab;
+    return entry;
+}
+
 QList<int> SelectedRows(const ListBox* list)
 {
     QList<int> rows;

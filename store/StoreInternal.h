@@ -35,6 +35,10 @@ int Level(const QVariant& tag);
 // No field holds a TAB; only the headline may hold a line end.
 const QRegularExpression& IndexEntryPattern();
 
+// The stored form of one row of the record index, with its closing TABs,
+// under `headline` (already cleaned and not empty).
+QString RowEntry(const ListBox* list, int row, const QString& headline);
+
 // The selected row numbers of a list, ascending.
 QList<int> SelectedRows(const ListBox* list);
 

@@ -265,3 +265,40 @@ TEST_F(SortTest, AnEntryWithAnEmptyHeadlineMovesWhole)
         EXPECT_EQ(StoredIndex(path), tc.sorted);
     }
 }
+
+// A record whose index entry could not be stored when it was added lives in
+// the list, and its contents may be saved afterwards. Sorting must not drop
+// it: the list would lose it, the next index save would store the index
+// without it, and its saved text would be reachable from no entry.
+TEST_F(SortTest, ARecordOnlyTheListHoldsSurvivesTheSort)
+{
+    const QString path = NewProject();
+    Seed(path, Letters());
+    WProjectView* view = Bind(path);
+    ListBox* list = view->LBRecordIndex;
+
+    FailOn(path, QStringLiteral("UPDATE"), QStringLiteral("ProjectInfo"));
+    QString added;
+    {
+        ShownMessages shown;
+        added = ProjectTasks::AddNewRecord(view, QStringLiteral("Kept notes"));
+        ASSERT_TRUE(shown.Contains(QStringLiteral("ProjectTasks.SaveRecordIndex")));
+    }
+    StopFailing(path, QStringLiteral("UPDATE"));
+    ASSERT_EQ(list->ListCount(), 4);
+    ASSERT_FALSE(StoredIndex(path).contains(added));
+
+    // The user loads the new record, writes into it and saves it.
+    SelectQuietly(list, {3});
+    ASSERT_TRUE(ProjectTasks::GetRecordContents(view, false, true));
+    view->TARecordContents->setPlainText(QStringLiteral("precious text"));
+    view->ProjectData->SetValue(QStringLiteral("CurrentRecordModifiedFlag"), true);
+    ASSERT_TRUE(ProjectTasks::SaveCurrentRecord(view, QString()));
+    ASSERT_TRUE(DataTags(path).contains(added));
+
+    ExpectSort(0, Proceed());
+    EXPECT_TRUE(ProjectTasks::SortRecordIndex(view));
+    prompts.Verify();
+    EXPECT_TRUE(Tags(list).contains(added)) << "the list lost the record";
+    EXPECT_TRUE(StoredIndex(path).contains(added)) << "the stored index lacks the record";
+}
