@@ -303,6 +303,19 @@ bool App::Quit()
 {
     if (m_quitting)
         return false;
+    // A question still waiting for its answer (a window's unsaved-changes
+    // question among them) is answered first: a quit would close it without
+    // an answer and end the program under the code that waits for it. It is
+    // brought to the front instead. After a fatal error nothing waits.
+    if (!DataExchange.Lookup(QStringLiteral("ForcedQuit"), false).toBool()) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->isWindow() && w->windowModality() != Qt::NonModal) {
+                w->raise();
+                w->activateWindow();
+                return false;
+            }
+        }
+    }
     m_quitting = true;
     if (Event_CancelClose()) {
         m_quitting = false;

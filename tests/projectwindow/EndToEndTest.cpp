@@ -2028,3 +2028,43 @@ TEST_F(IdeabookProcessTest, WithoutItsSettingsFileItSaysSoAndWritesNothing)
     EXPECT_FALSE(QFileInfo::exists(install.AppFile(QStringLiteral("System"))));
     EXPECT_FALSE(QFileInfo::exists(install.AppFile(QStringLiteral("Workspace"))));
 }
+
+// A quit chosen in one window while another window's close still waits for
+// the answer to its unsaved-changes question: the question stays up and its
+// answer counts; the quit does not end the program under it.
+TEST_F(EndToEndTest, AQuitFromAnotherWindowWaitsForTheOpenUnsavedQuestion)
+{
+    const QString pathA = ProjectPath(QStringLiteral("A.qov"));
+    WProjectView* a = NewProjectFromMenu(WMain::Existing(), pathA);
+    ASSERT_TRUE(a);
+    WProjectView* b = NewProjectFromMenu(a, ProjectPath(QStringLiteral("B.qov")));
+    ASSERT_TRUE(b);
+    Click(a->BBRecordsAdd);
+    ClickRow(a->LBRecordIndex, 0);
+    Type(a->TARecordContents, QStringLiteral("keep me"));
+    ASSERT_TRUE(Modified(a));
+
+    bool stillAsking = false;
+    prompts.ExpectDialog(kDiscardQuestion, PromptScript::Do([&](QDialog* d) {
+        // The question is modal to its own window only: the user turns to
+        // the other one and quits from its menu.
+        ChooseMenuItem(b, QStringLiteral("MIAppQuit"));
+        stillAsking = d && d->isVisible();
+        if (stillAsking)
+            PromptScript::PressButton(d, QStringLiteral("Save"));
+    }));
+    prompts.ExpectDialog(QStringLiteral("WAppQuitConfirmation"), PromptScript::Press(QStringLiteral("BBQuit")));
+    QTimer::singleShot(0, a, [a] { a->close(); });
+    RunEventLoopUntil([&] { return prompts.PendingSteps() == 0 && !QuitRequest::InProgress(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(stillAsking) << "the quit closed the question without an answer";
+    // Either the program runs on with B, or it quit with A closed properly;
+    // never "Goodbye." with A's edits still in an open window.
+    if (LogContains(QStringLiteral("Goodbye."))) {
+        EXPECT_TRUE(ProjectWindows().isEmpty());
+    }
+    const QStringList texts =
+        DbReader::Column(pathA, ShippedSettings::DefaultProjectKey(), QStringLiteral("SELECT Text FROM Data"));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(Rtf::PlainText(texts.first()).contains(QStringLiteral("keep me")));
+}
