@@ -126,10 +126,18 @@ bool copySnapshot(const Job& job, const QString& to, QString* why)
     if (!copied)
         return false;
 
+    // An empty file opens under any key as an empty database: the copy
+    // counts only when it holds the project's own table.
     Database copy;
     copy.DatabaseFile = to;
     copy.EncryptionKey = job.key;
-    const bool opens = copy.Connect();
+    bool opens = copy.Connect();
+    if (opens) {
+        auto rs = copy.SQLSelect(QStringLiteral("SELECT count(*) FROM ProjectInfo"));
+        opens = rs != nullptr;
+        if (rs)
+            rs->Close();
+    }
     if (!opens)
         *why = QStringLiteral("the copy does not open (%1: %2)").arg(copy.ErrorCode()).arg(copy.ErrorMessage());
     copy.Close();

@@ -354,6 +354,36 @@ TEST_F(BackupTest, TwoWindowsOnFilesOfTheSameNameKeepSeparateSets)
     EXPECT_EQ(Description(Backup(vb, 1)), QStringLiteral("project b"));
 }
 
+// An empty file opens under any key as an empty database; it is no copy of
+// a project and must not push the good generations up.
+TEST_F(BackupTest, AnEmptiedProjectFileIsNoBackup)
+{
+    const QString path = MakeProject(ThreeRecords(), QStringLiteral("gen 1"));
+    ProjectBackup::Job job;
+    job.filePath = path;
+    job.fileName = QFileInfo(path).fileName();
+    job.extension = QStringLiteral("778");
+    job.key = Key();
+    job.temporaryFolder = AppPaths::TemporaryFolder();
+    ASSERT_EQ(ProjectBackup::Run(job).outcome, ProjectBackup::Outcome::Copied);
+    const QString backup1 = ProjectBackup::BackupFilePath(job.temporaryFolder, job.fileName, job.extension, 1);
+    ASSERT_EQ(Description(backup1), QStringLiteral("gen 1"));
+
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray());
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(path).size(), 0);
+    const ProjectBackup::Result r = ProjectBackup::Run(job);
+    EXPECT_EQ(r.outcome, ProjectBackup::Outcome::Failed);
+    EXPECT_EQ(Description(backup1), QStringLiteral("gen 1"));
+    EXPECT_FALSE(QFileInfo::exists(ProjectBackup::BackupFilePath(job.temporaryFolder, job.fileName, job.extension, 2)));
+}
+
 TEST(BackupRule, TenMinutesOnTheCalendarAtWholeSeconds)
 {
     const struct {
