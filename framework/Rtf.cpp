@@ -81,7 +81,12 @@ Style StyleOf(const QTextCharFormat& fmt, const QFont& def)
         s.font = def.family();
     }
     double points = 0;
-    if (fmt.hasProperty(QTextFormat::FontPointSize))
+    if (fmt.intProperty(QTextFormat::FontSizeAdjustment) != 0) {
+        // A size step (pasted headings, <big>, font-size:x-large): the
+        // editor shows the size the document resolves it to.
+        const QFont shown = fmt.font();
+        points = shown.pointSizeF() > 0 ? shown.pointSizeF() : shown.pixelSize() * 0.75;
+    } else if (fmt.hasProperty(QTextFormat::FontPointSize))
         points = fmt.fontPointSize();
     else if (fmt.hasProperty(QTextFormat::FontPixelSize))
         points = fmt.intProperty(QTextFormat::FontPixelSize) * 0.75;

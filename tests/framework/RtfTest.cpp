@@ -2,7 +2,11 @@
 // reader on RTF as other programs write it.
 #include "framework/Rtf.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFont>
+#include <QMimeData>
+#include <QTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -532,4 +536,49 @@ TEST(RtfRoundTrip, WhatTheFormCannotCarryIsLeftOutConsistently)
     odd.font = QStringLiteral("Odd\nName");
     DocBuilder(named).Text(QStringLiteral("x"), odd);
     EXPECT_TRUE(Rtf::Write(named).contains(QStringLiteral("{\\f0\\fnil OddName;}"))) << Rtf::Write(named).toStdString();
+}
+
+// Rich text pasted into the editor often sizes its characters by a step
+// (a heading, <big>, <font size=5>, font-size:x-large) instead of in
+// points. The editor shows them in the stepped size; that size is what the
+// stored text must keep.
+TEST(RtfRoundTrip, PastedTextKeepsTheSizeTheEditorShows)
+{
+    struct Case {
+        const char* name;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"heading", "<h1>Heading</h1><p>body</p>"},
+        {"font size", "<p><font size=5>five</font> plain</p>"},
+        {"big and small", "<p><big>big</big> plain <small>small</small></p>"},
+        {"css keyword", "<p><span style='font-size:x-large'>xl</span> plain</p>"},
+        {"step on points", "<p><span style='font-size:14pt'><big>step</big></span> plain</p>"},
+        {"step on pixels", "<p><span style='font-size:20px'><small>step</small></span> plain</p>"},
+        {"points only", "<p><span style='font-size:10.5pt'>ten and a half</span> plain</p>"},
+    };
+    for (const Case& c : cases) {
+        QTextEdit editor;
+        auto* mime = new QMimeData;
+        mime->setHtml(QString::fromUtf8(c.html));
+        QApplication::clipboard()->setMimeData(mime);
+        editor.paste();
+        ASSERT_FALSE(editor.toPlainText().isEmpty()) << c.name;
+
+        QTextEdit reloaded;
+        ASSERT_TRUE(Rtf::Read(Rtf::Write(*editor.document()), *reloaded.document())) << c.name;
+        // The size each character is shown in, in the half points the form keeps.
+        auto shown = [](const QTextDocument& doc) {
+            QStringList sizes;
+            for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QFont f = it.fragment().charFormat().font();
+                    const double points = f.pointSizeF() > 0 ? f.pointSizeF() : f.pixelSize() * 0.75;
+                    for (QChar ch : it.fragment().text())
+                        sizes << QString(ch) + QLatin1Char('=') + QString::number(qRound(points * 2));
+                }
+            return sizes.join(QLatin1Char(' ')).toStdString();
+        };
+        EXPECT_EQ(shown(*reloaded.document()), shown(*editor.document())) << c.name;
+    }
 }
