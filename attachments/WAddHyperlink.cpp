@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 const QRegularExpression& mailAddressAnywhere()
@@ -97,6 +99,9 @@ WAddHyperlink::WAddHyperlink(QWidget* parent) : QDialog(parent)
     TFLink = new QLineEdit(QStringLiteral("http://"), area);
     TFLink->setObjectName(QStringLiteral("TFLink"));
     TFLink->setGeometry(160, 45, 282, 22);
+    // A line field keeps only 32767 characters unless told otherwise: a
+    // longer address would be cut without a word.
+    TFLink->setMaxLength(std::numeric_limits<int>::max());
 
     button(BBVerifyLink, "BBVerifyLink", SayBBVerifyLink(), QRect(454, 45, 80, 22));
     BBVerifyLink->setEnabled(false);
@@ -107,6 +112,7 @@ WAddHyperlink::WAddHyperlink(QWidget* parent) : QDialog(parent)
     TFTitle = new QLineEdit(area);
     TFTitle->setObjectName(QStringLiteral("TFTitle"));
     TFTitle->setGeometry(154, 79, 380, 22);
+    TFTitle->setMaxLength(std::numeric_limits<int>::max());
 
     PWTaskRunning = new QProgressBar(area);
     PWTaskRunning->setObjectName(QStringLiteral("PWTaskRunning"));

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFile>
@@ -792,6 +793,34 @@ TEST_F(AttachmentTasksTest, VisitOpensWebAndMailLinksDirectlyAndAsksForOthers)
     prompts.ExpectOpenUrl(QStringLiteral("ftp://files.example.com/x"));
     EXPECT_TRUE(ProjectTasks::VisitHyperlink(view, 2));
     EXPECT_EQ(prompts.OpenedUrls().size(), 3);
+}
+
+// An address longer than a line field holds by default (a long query, a
+// data address) is pasted into the dialogue; the stored link and the row
+// read back are the whole address, not its first 32767 characters.
+TEST_F(AttachmentTasksTest, ALongAddressPastedIntoTheDialogueIsStoredWhole)
+{
+    const QString address = QStringLiteral("https://example.com/search?q=") + QString(40000, QLatin1Char('x'));
+    prompts.ExpectDialog(QStringLiteral("WAddHyperlink"), PromptScript::Do([&](QDialog* d) {
+        auto* w = qobject_cast<WAddHyperlink*>(d);
+        ASSERT_NE(w, nullptr);
+        QApplication::clipboard()->setText(address);
+        w->TFLink->setFocus();
+        w->TFLink->selectAll();
+        QTest::keyClick(w->TFLink, Qt::Key_V, Qt::ControlModifier);
+        PromptScript::PressButton(d, QStringLiteral("BBAddLink"));
+    }));
+    QTest::mouseClick(view->BBHyperlinksAdd, Qt::LeftButton);
+    ASSERT_EQ(view->LBHyperlinks->ListCount(), 1);
+    EXPECT_EQ(view->LBHyperlinks->RowTag(0).toString().size(), address.size() + 1);
+    EXPECT_TRUE(view->LBHyperlinks->RowTag(0).toString() == address + QLatin1Char('\t'));
+
+    Save();
+    ClickRow(view->LBRecordIndex, 1);
+    ClickRow(view->LBRecordIndex, 0);
+    ASSERT_EQ(view->LBHyperlinks->ListCount(), 1);
+    EXPECT_EQ(view->LBHyperlinks->List(0).size(), address.size());
+    EXPECT_TRUE(view->LBHyperlinks->List(0) == address);
 }
 
 }  // namespace
