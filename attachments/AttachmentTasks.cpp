@@ -392,6 +392,10 @@ bool ExecuteAttachment(WProjectView* window, int row)
 
 bool AddHyperlink(WProjectView* window, const QString& preset)
 {
+    // Without a loaded record no save could store the link.
+    if (!window->ProjectData
+        || window->ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString().isEmpty())
+        return false;
     const QString answer = WAddHyperlink::ShowMe(window, preset);
     const QStringList parts = answer.split(QLatin1Char('\t'));
     if (parts.size() != 2)

@@ -633,7 +633,7 @@ void WProjectView::UpdateGUI()
     for (QWidget* w : std::initializer_list<QWidget*>{
              BBToggleNormal, BBToggleBold, BBToggleItalic, BBToggleUnderline, BBInsertTextTab,
              BBTextColour, BBTextColourReset, PMFontSize, PMFont, TARecordContents,
-             BBAttachmentsAdd, LBAttachments, LBHyperlinks})
+             BBAttachmentsAdd, BBHyperlinksAdd, LBAttachments, LBHyperlinks})
         w->setEnabled(selected);
     if (!selected && !modified) {
         // Unsaved edits are never emptied away: they stay (disabled) until

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 
 using namespace popupmenus;
 using ibtest::PromptScript;
@@ -216,4 +217,35 @@ TEST_F(PanesTest, TheUserCannotDeselectAPaneRow)
     EXPECT_EQ(v->LBHyperlinks->ListIndex(), 1);
     EXPECT_TRUE(v->BBHyperlinksDelete->isEnabled());
     EXPECT_TRUE(v->BBHyperlinkView->isEnabled());
+}
+
+// When the first record chosen cannot be read, no record is loaded and the
+// selection goes back to none: neither pane may then take a new hyperlink
+// or file, which no save could store and which would hold every later
+// switch behind a save that cannot succeed.
+TEST_F(PanesTest, NoPaneTakesNewEntriesWhileNoRecordCouldBeLoaded)
+{
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ASSERT_TRUE(v);
+    HideDataTable(path, true);
+    ClickRow(v->LBRecordIndex, 1);   // the read fails and is logged
+    HideDataTable(path, false);
+    ASSERT_EQ(Text(v, "CurrentRecordIDTag"), QString());
+    ASSERT_EQ(v->LBRecordIndex->ListIndex(), -1);
+    EXPECT_FALSE(v->BBAttachmentsAdd->isEnabled());
+    EXPECT_FALSE(v->BBHyperlinksAdd->isEnabled());
+
+    // Were the add button still pressable, the link would mark a record
+    // that is not there as changed; the next record would not load.
+    if (v->BBHyperlinksAdd->isEnabled()) {
+        prompts.ExpectDialog(QStringLiteral("WAddHyperlink"), PromptScript::Do([](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("TFLink"))->setText(QStringLiteral("http://example.com"));
+            PromptScript::PressButton(d, QStringLiteral("BBAddLink"));
+        }));
+        Click(v->BBHyperlinksAdd);
+    }
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+    ClickRow(v->LBRecordIndex, 1);
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
 }
