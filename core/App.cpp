@@ -12,6 +12,7 @@
 #include "store/GeneralTasks.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -306,10 +307,14 @@ bool App::Quit()
     // A question still waiting for its answer (a window's unsaved-changes
     // question among them) is answered first: a quit would close it without
     // an answer and end the program under the code that waits for it. It is
-    // brought to the front instead. After a fatal error nothing waits.
+    // brought to the front instead. After a fatal error nothing waits. A
+    // notice that is only shown (the log message window, whose own Quit
+    // button may have asked for this quit) holds up no code and is closed
+    // with the others.
     if (!DataExchange.Lookup(QStringLiteral("ForcedQuit"), false).toBool()) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->isVisible() && w->isWindow() && w->windowModality() != Qt::NonModal) {
+            if (w->isVisible() && w->isWindow() && w->windowModality() != Qt::NonModal &&
+                qobject_cast<QDialog*>(w)) {
                 w->raise();
                 w->activateWindow();
                 return false;

@@ -553,3 +553,17 @@ TEST_F(CoreWindowsTest, AQuitAskedOutsideAnyEventLoopLeavesLaterQuestionsWorking
     prompts.ExpectDialog("WGenericOneButtonNote", PromptScript::Press("BBAction"));
     EXPECT_EQ(WGenericOneButtonNote::ShowMe("H", "M", "Okay"), "1");
 }
+
+// With the application's own quit order (no test stand-in): the notice's
+// Quit button ends the program; the notice itself is no question that waits.
+TEST_F(CoreWindowsTest, LogMessageQuitEndsTheProgramThroughTheApplicationsQuitOrder)
+{
+    QuitRequest::SetHandler({});
+    App app;
+    WLogMessage::Show("failure");
+    QPointer<WLogMessage> w = WLogMessage::Existing();
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w->BBQuit, Qt::LeftButton);
+    EXPECT_TRUE(w.isNull() || !w->isVisible()) << "the notice is still up";
+    EXPECT_TRUE(LogContains("Goodbye.")) << "the quit refused itself";
+}
