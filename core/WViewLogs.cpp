@@ -234,8 +234,12 @@ void WViewLogs::BBPrint_Action()
                 break;
             tail.removeSelectedText();
         }
+        // Paper with a smaller printable area (US Letter with the printer's
+        // margins) gets a smaller block: lines below its edge would be lost.
         const double scale = printer->resolution() / 72.0;
-        const QSizeF block(520 * scale, 760 * scale);
+        const QRectF printable = printer->pageRect(QPrinter::Point);
+        const QSizeF block(qMax(100.0, qMin(520.0, printable.width() - 20)) * scale,
+                           qMax(100.0, qMin(760.0, printable.height() - 20)) * scale);
         doc->documentLayout()->setPaintDevice(printer.get());
         doc->setDocumentMargin(0);
         doc->setPageSize(block);

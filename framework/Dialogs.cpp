@@ -163,6 +163,7 @@ std::unique_ptr<QPrinter> GetPrinter(QWidget* parent, const QString& title)
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdf);
+        g_answerer->preparePrinter(*printer);
         return printer;
     }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -75,6 +75,9 @@ public:
     virtual std::optional<QColor> answerColor(const QString& title) = 0;
     // Path of a PDF file to print into, or empty to cancel.
     virtual QString answerPrinter(const QString& title) = 0;
+    // Gives the PDF printer of an answered print dialogue its paper, as a
+    // user's choice in the real dialogue would.
+    virtual void preparePrinter(QPrinter& printer) { (void)printer; }
     // Record instead of opening; return what the desktop would have returned.
     virtual bool answerOpenUrl(const QUrl& url) = 0;
 };

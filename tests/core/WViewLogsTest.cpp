@@ -376,3 +376,27 @@ TEST_F(WViewLogsTest, ClosingItAsTheLastWindowBringsTheStartWindowBack)
     ASSERT_NE(WMain::Existing(), nullptr);
     EXPECT_TRUE(WMain::Existing()->isVisible());
 }
+
+// The page block is as tall as the paper allows: on US Letter with a
+// printer's usual margins the printable area is shorter than the block the
+// default paper takes, and the lines of a full page must go on the next page
+// instead of below the printable edge.
+TEST_F(WViewLogsTest, PaperWithASmallerPrintableAreaGetsMorePagesInsteadOfLosingLines)
+{
+    WViewLogs* viewer = WViewLogs::Instance();
+    // The most lines that print on one page of the default paper.
+    int lo = 1, hi = 400;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        WriteLog(0, Lines(mid));
+        QTest::mouseClick(viewer->BBRefreshView, Qt::LeftButton);
+        (PrintPages(viewer) == 1 ? lo : hi) = mid;
+    }
+    WriteLog(0, Lines(lo));
+    QTest::mouseClick(viewer->BBRefreshView, Qt::LeftButton);
+    ASSERT_EQ(PrintPages(viewer), 1);
+
+    prompts.SetPrinterLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                         QMarginsF(18, 18, 18, 18), QPageLayout::Point));
+    EXPECT_EQ(PrintPages(viewer), 2) << lo << " lines";
+}

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
@@ -352,6 +353,12 @@ QString PromptScript::answerPrinter(const QString& title)
     const auto step = take(StepKind::Printer, QLatin1Char('"') + title + QLatin1Char('"'),
                            [&](const Step& s) { return captionMatches(title, s.match); });
     return step ? step->paths.value(0) : QString();
+}
+
+void PromptScript::preparePrinter(QPrinter& printer)
+{
+    if (m_printerLayout)
+        printer.setPageLayout(*m_printerLayout);
 }
 
 bool PromptScript::answerOpenUrl(const QUrl& url)

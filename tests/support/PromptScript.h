@@ -63,6 +63,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPageLayout>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -113,6 +114,9 @@ public:
     PromptScript& ExpectDirectory(const QString& path, const QString& match = {});
     PromptScript& ExpectColor(std::optional<QColor> colour, const QString& match = {});
     PromptScript& ExpectPrinter(const QString& pdfPath, const QString& match = {});
+    // The paper and margins of every printer answered from now on (the PDF
+    // printer's own otherwise).
+    void SetPrinterLayout(const QPageLayout& layout) { m_printerLayout = layout; }
     // match must occur in the URL's text (file URLs for OpenFile).
     PromptScript& ExpectOpenUrl(const QString& match = {}, bool result = true);
 
@@ -139,9 +143,11 @@ public:
     QString answerDirectory(const QString& caption) override;
     std::optional<QColor> answerColor(const QString& title) override;
     QString answerPrinter(const QString& title) override;
+    void preparePrinter(QPrinter& printer) override;
     bool answerOpenUrl(const QUrl& url) override;
 
 private:
+    std::optional<QPageLayout> m_printerLayout;
     enum class StepKind { Dialog, OpenFile, OpenFiles, SaveFile, Directory, Color, Printer, OpenUrl };
     struct Step {
         StepKind kind;
