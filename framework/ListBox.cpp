@@ -393,7 +393,21 @@ void ListBox::RemoveRow(int row)
 {
     if (!item(row))
         return;
-    withSelectionWatch([&] { delete takeTopLevelItem(row); });
+    withSelectionWatch([&] {
+        QList<QTreeWidgetItem*> kept = selectedInOrder();
+        kept.removeAll(topLevelItem(row));
+        delete takeTopLevelItem(row);
+        // A single-selection item view hands the selection of a removed
+        // current row on to its neighbour; the list keeps only what was
+        // selected before.
+        if (selectionMode() == QAbstractItemView::SingleSelection && selectedInOrder() != kept) {
+            if (kept.isEmpty())
+                selectionModel()->clearSelection();
+            else
+                selectionModel()->select(indexFromItem(kept.first(), 0),
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    });
 }
 
 void ListBox::DeleteAllRows()

@@ -769,6 +769,31 @@ TEST_F(AttachmentTasksTest, DeletingALinkAsksAndDisablesDelete)
     EXPECT_FALSE(view->BBHyperlinksDelete->isEnabled());
 }
 
+// After a delete no link is selected, so that choosing the link that is left
+// enables Delete and View again; the list must not pass the selection on to
+// a neighbour behind the buttons' back.
+TEST_F(AttachmentTasksTest, AfterDeletingALinkTheLinkLeftCanBeChosenAndDeleted)
+{
+    for (int deleted : {0, 1}) {
+        SCOPED_TRACE(deleted);
+        view->LBHyperlinks->DeleteAllRows();
+        AddLink(QStringLiteral("http://a.example"), QStringLiteral("A"));
+        AddLink(QStringLiteral("http://b.example"), QStringLiteral("B"));
+        ASSERT_EQ(view->LBHyperlinks->ListCount(), 2);
+        ClickRow(view->LBHyperlinks, deleted);
+        prompts.ExpectDialog(QStringLiteral("Do you really want to delete this link ?"),
+                             PromptScript::Press(QStringLiteral("BBAction1")));
+        QTest::mouseClick(view->BBHyperlinksDelete, Qt::LeftButton);
+        ASSERT_EQ(view->LBHyperlinks->ListCount(), 1);
+        EXPECT_EQ(view->LBHyperlinks->ListIndex(), -1);
+        EXPECT_FALSE(view->BBHyperlinkView->isEnabled());
+        // The user chooses the link that is left: it can be deleted.
+        ClickRow(view->LBHyperlinks, 0);
+        EXPECT_EQ(view->LBHyperlinks->ListIndex(), 0);
+        EXPECT_TRUE(view->BBHyperlinksDelete->isEnabled());
+    }
+}
+
 TEST_F(AttachmentTasksTest, VisitOpensWebAndMailLinksDirectlyAndAsksForOthers)
 {
     AddLink(QStringLiteral("https://example.com/page?q=1"), QStringLiteral("Web"));

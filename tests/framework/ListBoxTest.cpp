@@ -115,6 +115,48 @@ TEST_F(ListBoxTest, RowsKeepTheirTagsAndTheSelectionFollowsTheRow)
     list->SetCell(7, 0, QStringLiteral("x"));
 }
 
+// Removing the selected row leaves no row selected, in either selection
+// mode; removing another row keeps the selection on its row.
+TEST_F(ListBoxTest, RemovingTheSelectedRowSelectsNoOtherRow)
+{
+    const struct {
+        bool multiple;
+        int selected;
+        int removed;
+        QString selectedAfter;   // row tag, empty: none
+    } cases[] = {
+        {false, 1, 1, QString()},
+        {false, 3, 3, QString()},
+        {false, 0, 2, QStringLiteral("tag-a")},
+        {true, 1, 1, QString()},
+        {true, 3, 3, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "multiple " << c.multiple << " selected " << c.selected
+                                        << " removed " << c.removed);
+        ListBox l;
+        l.resize(200, 200);
+        l.SetMultipleSelection(c.multiple);
+        for (const char* text : {"a", "b", "c", "d"}) {
+            l.AddRow(QString::fromLatin1(text));
+            l.SetRowTag(l.LastIndex(), QStringLiteral("tag-") + QString::fromLatin1(text));
+        }
+        l.show();
+        QApplication::processEvents();
+        const QRect r = l.visualItemRect(l.topLevelItem(c.selected));
+        QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        ASSERT_EQ(l.ListIndex(), c.selected);
+        l.RemoveRow(c.removed);
+        if (c.selectedAfter.isEmpty()) {
+            EXPECT_EQ(l.ListIndex(), -1);
+            EXPECT_EQ(l.SelCount(), 0);
+        } else {
+            ASSERT_EQ(l.SelCount(), 1);
+            EXPECT_EQ(l.RowTag(l.ListIndex()).toString(), c.selectedAfter);
+        }
+    }
+}
+
 TEST_F(ListBoxTest, OnlyTheUsersTickRaisesCellAction)
 {
     QSignalSpy action(list.get(), &ListBox::CellAction);
