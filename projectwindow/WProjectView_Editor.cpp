@@ -106,6 +106,15 @@ void WProjectView::connectEditor()
             TARecordContents_ContextualMenuAction(chosen);
     });
 
+    // The toolbar and the pop-ups work on the editor's text: a click on one
+    // of them leaves the keyboard focus in the editor (Tab still reaches
+    // them), so that the keys typed next go into the text and do not press
+    // the button again or choose another row of the pop-up.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             BBToggleBold, BBToggleItalic, BBToggleUnderline, BBToggleNormal, BBInsertTextTab,
+             BBTextColour, BBTextColourReset, PMFontSize, PMFont})
+        w->setFocusPolicy(Qt::TabFocus);
+
     connect(PMFont, &QComboBox::currentIndexChanged, this, &WProjectView::PMFont_Change);
     connect(PMFontSize, &QComboBox::currentIndexChanged, this, &WProjectView::PMFontSize_Change);
     connect(BBToggleBold, &QPushButton::clicked, this, &WProjectView::BBToggleBold_Action);

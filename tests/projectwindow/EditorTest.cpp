@@ -543,3 +543,69 @@ TEST_F(EditorTest, AKeyPressedOutsideTheEditorAndReleasedInItMarksNothing)
     QTest::keyClick(e, Qt::Key_Escape);
     EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
 }
+
+namespace {
+// Opens the pop-up with the mouse and chooses a row in its list, as a user does.
+void ChooseWithTheMouse(QComboBox* box, int row)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->view()->isVisible(); }, 2000));
+    box->view()->setCurrentIndex(box->model()->index(row, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([box] { return !box->view()->isVisible(); }, 2000));
+}
+}  // namespace
+
+// After a click on a toolbar button the user goes on typing: the keys go
+// into the text, and a blank does not press the button once more.
+TEST_F(EditorTest, TypingAfterAToolbarClickGoesIntoTheText)
+{
+    WProjectView* v = Open(MakeProject(Records(QStringLiteral("alpha beta"))));
+    ClickRow(v->LBRecordIndex, 0);
+    QTextEdit* e = v->TARecordContents;
+    const struct {
+        QPushButton* button;
+        const char* expected;
+    } cases[] = {{v->BBToggleBold, "alpha x beta"},     {v->BBToggleItalic, "alpha x beta"},
+                 {v->BBToggleUnderline, "alpha x beta"}, {v->BBToggleNormal, "alpha x beta"},
+                 {v->BBInsertTextTab, "alpha\t x beta"}, {v->BBTextColourReset, "alpha x beta"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        e->setPlainText(QStringLiteral("alpha beta"));
+        v->activateWindow();
+        e->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+        Select(e, 5, 5);
+        Click(c.button);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" x"));
+        EXPECT_EQ(e->toPlainText(), QString::fromLatin1(c.expected));
+        if (c.button == v->BBToggleBold) {
+            EXPECT_EQ(FormatAt(e, 6).fontWeight(), QFont::Bold);   // not switched back by the blank
+        }
+    }
+}
+
+// After a choice in the font or size pop-up the user moves on in the text
+// and types: the chosen font and size stay, and the keys reach the text.
+TEST_F(EditorTest, KeysAfterAPopupChoiceReachTheTextAndLeaveTheChoice)
+{
+    WProjectView* v = Open(MakeProject(Records(QStringLiteral("alpha beta"))));
+    ClickRow(v->LBRecordIndex, 0);
+    QTextEdit* e = v->TARecordContents;
+    v->activateWindow();
+    e->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+    Select(e, 0, 5);
+    const int serif = v->PMFont->findText(QStringLiteral("DejaVu Serif"));
+    ASSERT_NE(serif, -1);
+    ChooseWithTheMouse(v->PMFont, serif);
+    ChooseWithTheMouse(v->PMFontSize, 20 - 8);
+    ASSERT_EQ(FormatAt(e, 1).font().family(), QStringLiteral("DejaVu Serif"));
+    ASSERT_DOUBLE_EQ(FormatAt(e, 1).font().pointSizeF(), 20.0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);   // to the end of the selection
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    EXPECT_EQ(e->toPlainText(), QStringLiteral("alphax beta"));
+    EXPECT_EQ(FormatAt(e, 1).font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_DOUBLE_EQ(FormatAt(e, 1).font().pointSizeF(), 20.0);
+}
