@@ -88,6 +88,27 @@ private:
 };
 }  // namespace
 
+namespace {
+// A wheel turned over a pop-up that does not have the focus (the pointer
+// passing over it while the user scrolls) does not choose another row:
+// that would apply a font or size that nobody chose to the selection.
+class WheelOnlyWhenFocused : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && !widget->hasFocus())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+}  // namespace
+
 void WProjectView::connectEditor()
 {
     QTextEdit* editor = TARecordContents;
@@ -114,6 +135,9 @@ void WProjectView::connectEditor()
              BBToggleBold, BBToggleItalic, BBToggleUnderline, BBToggleNormal, BBInsertTextTab,
              BBTextColour, BBTextColourReset, PMFontSize, PMFont})
         w->setFocusPolicy(Qt::TabFocus);
+    auto* wheel = new WheelOnlyWhenFocused(this);
+    PMFont->installEventFilter(wheel);
+    PMFontSize->installEventFilter(wheel);
 
     connect(PMFont, &QComboBox::currentIndexChanged, this, &WProjectView::PMFont_Change);
     connect(PMFontSize, &QComboBox::currentIndexChanged, this, &WProjectView::PMFontSize_Change);

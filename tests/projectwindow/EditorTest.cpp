@@ -7,12 +7,14 @@
 #include "PopupMenus.h"
 #include "framework/SqlDate.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QWheelEvent>
 
 using namespace popupmenus;
 
@@ -608,4 +610,33 @@ TEST_F(EditorTest, KeysAfterAPopupChoiceReachTheTextAndLeaveTheChoice)
     EXPECT_EQ(e->toPlainText(), QStringLiteral("alphax beta"));
     EXPECT_EQ(FormatAt(e, 1).font().family(), QStringLiteral("DejaVu Serif"));
     EXPECT_DOUBLE_EQ(FormatAt(e, 1).font().pointSizeF(), 20.0);
+}
+
+// The pointer passes over the pop-ups while the user scrolls with the wheel
+// and the focus is in the editor: no font or size is applied.
+TEST_F(EditorTest, AWheelTurnedOverAPopupAppliesNothing)
+{
+    WProjectView* v = Open(MakeProject(Records(QStringLiteral("alpha beta"))));
+    ClickRow(v->LBRecordIndex, 0);
+    QTextEdit* e = v->TARecordContents;
+    v->activateWindow();
+    e->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+    Select(e, 0, 5);
+    const QString family = FormatAt(e, 1).font().family();
+    const double size = FormatAt(e, 1).font().pointSizeF();
+    for (QComboBox* box : {v->PMFont, v->PMFontSize}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const int row = box->currentIndex();
+        for (int delta : {-120, 120, -120}) {
+            const QPoint at = box->rect().center();
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &wheel);
+        }
+        EXPECT_EQ(box->currentIndex(), row);
+    }
+    EXPECT_EQ(FormatAt(e, 1).font().family(), family);
+    EXPECT_DOUBLE_EQ(FormatAt(e, 1).font().pointSizeF(), size);
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
 }
