@@ -74,6 +74,15 @@ protected:
                       i == 0 ? firstText : QStringLiteral("other %1").arg(i)});
         return r;
     }
+
+    // Puts the keyboard focus into the editor, as a click into the text does.
+    static bool FocusTheEditor(WProjectView* v)
+    {
+        QTextEdit* e = v->TARecordContents;
+        v->activateWindow();
+        e->setFocus();
+        return QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000);
+    }
 };
 
 TEST_F(EditorTest, StylesColourFontAndSizeActOnSelectionAndSurviveSaveAndReload)
@@ -274,9 +283,7 @@ TEST_F(EditorTest, UndoAfterASaveMarksTheRecordAgain)
     ASSERT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("xone"));
     ASSERT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
 
-    v->activateWindow();
-    e->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+    ASSERT_TRUE(FocusTheEditor(v));
     QTest::keyPress(e, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(e->toPlainText(), QStringLiteral("one"));
     EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
@@ -521,9 +528,7 @@ TEST_F(EditorTest, AKeyPressedOutsideTheEditorAndReleasedInItMarksNothing)
     QTextEdit* e = v->TARecordContents;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        v->activateWindow();
-        e->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+        ASSERT_TRUE(FocusTheEditor(v));
         OnPopup([&] { ContextMenuOn(e->viewport(), QPoint(20, 10)); },
                 [&](QMenu* menu) {
                     for (QAction* a : menu->actions())
@@ -533,9 +538,7 @@ TEST_F(EditorTest, AKeyPressedOutsideTheEditorAndReleasedInItMarksNothing)
                 });
         // The focus back in the editor (as closing the menu gives it back)
         // before the key comes up.
-        v->activateWindow();
-        e->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+        ASSERT_TRUE(FocusTheEditor(v));
         QTest::keyRelease(e, c.key);
         EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
         EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
@@ -574,9 +577,7 @@ TEST_F(EditorTest, TypingAfterAToolbarClickGoesIntoTheText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString());
         e->setPlainText(QStringLiteral("alpha beta"));
-        v->activateWindow();
-        e->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+        ASSERT_TRUE(FocusTheEditor(v));
         Select(e, 5, 5);
         Click(c.button);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" x"));
@@ -594,9 +595,7 @@ TEST_F(EditorTest, KeysAfterAPopupChoiceReachTheTextAndLeaveTheChoice)
     WProjectView* v = Open(MakeProject(Records(QStringLiteral("alpha beta"))));
     ClickRow(v->LBRecordIndex, 0);
     QTextEdit* e = v->TARecordContents;
-    v->activateWindow();
-    e->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+    ASSERT_TRUE(FocusTheEditor(v));
     Select(e, 0, 5);
     const int serif = v->PMFont->findText(QStringLiteral("DejaVu Serif"));
     ASSERT_NE(serif, -1);
@@ -619,9 +618,7 @@ TEST_F(EditorTest, AWheelTurnedOverAPopupAppliesNothing)
     WProjectView* v = Open(MakeProject(Records(QStringLiteral("alpha beta"))));
     ClickRow(v->LBRecordIndex, 0);
     QTextEdit* e = v->TARecordContents;
-    v->activateWindow();
-    e->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([e] { return QApplication::focusWidget() == e; }, 5000));
+    ASSERT_TRUE(FocusTheEditor(v));
     Select(e, 0, 5);
     const QString family = FormatAt(e, 1).font().family();
     const double size = FormatAt(e, 1).font().pointSizeF();
