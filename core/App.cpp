@@ -199,7 +199,9 @@ QStringList App::OpenProjectFiles() const
 
 void App::Event_OpenDocument(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    // Only a plain file can be a project: the engine would wait forever on
+    // a named pipe, and a folder or a device is no project either.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     // The same path form and comparison as the File menu's openers, so that
     // one file is never open twice whichever way it came.

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QWidget>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace {
 const QStringList kFirstStartInfo = {
@@ -241,6 +242,21 @@ TEST_F(StartupTest, MissingDocumentIsIgnored)
     app->Event_OpenDocument(QString());
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(notes.isEmpty());
+    EXPECT_TRUE(app->OpenProjectFiles().isEmpty());
+}
+
+// Only a plain file is handed on: the engine would wait forever for data on
+// a named pipe named on the command line.
+TEST_F(StartupTest, ANamedPipeOrAFolderIsNoDocument)
+{
+    Start();
+    const QString pipe = folder->File(QStringLiteral("pipe.qov"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString dir = folder->File(QStringLiteral("folder.qov"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    app->Event_OpenDocument(pipe);
+    app->Event_OpenDocument(dir);
+    EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(app->OpenProjectFiles().isEmpty());
 }
 
