@@ -142,6 +142,27 @@ QString workingCopyOfRow(WProjectView* window, int row, int* resolvedRow = nullp
     return Container::PathIn(folder, name);
 }
 
+// The attached file that `name` names without regard to letter case, as
+// it is spelled: one the folder holds, or one a row names whose working copy
+// went missing (a second row of that name would share the one working copy,
+// and deleting the broken row would take it away). "" when there is none.
+QString attachedName(WProjectView* window, const QString& folder, const QString& name)
+{
+    const QStringList items =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Unsorted);
+    for (const QString& item : items) {
+        if (item.compare(name, Qt::CaseInsensitive) == 0)
+            return item;
+    }
+    for (int row = 0; row < window->LBAttachments->ListCount(); ++row) {
+        const QString tag = window->LBAttachments->RowTag(row).toString();
+        if (tag.compare(name, Qt::CaseInsensitive) == 0 && Container::IsValidEntryName(tag))
+            return tag;
+    }
+    return QString();
+}
+
 bool isRegularFile(const QString& path)
 {
     if (path.isEmpty())
@@ -248,39 +269,21 @@ bool AddAttachment(WProjectView* window)
         return false;
     }
 
-    // The name is attached when the folder holds it, or when a row names it
-    // whose working copy went missing: a second row of that name would share
-    // the one working copy, and deleting the broken row would take it away.
-    QString attached;
-    const QStringList items =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Unsorted);
-    for (const QString& item : items) {
-        if (item.compare(name, Qt::CaseInsensitive) == 0) {
-            attached = item;
-            break;
-        }
-    }
-    for (int row = 0; attached.isEmpty() && row < window->LBAttachments->ListCount(); ++row) {
-        const QString tag = window->LBAttachments->RowTag(row).toString();
-        if (tag.compare(name, Qt::CaseInsensitive) == 0 && Container::IsValidEntryName(tag))
-            attached = tag;
-    }
+    const QString attached = attachedName(window, folder, name);
     if (!attached.isEmpty()) {
-        const QString& item = attached;
         const QString answer = WGenericTwoButtonDialogue::ShowMe(
             window, SayProject::WindowConfirmReplaceAttachmentHeadline(),
             SayProject::WindowConfirmReplaceAttachmentMessage(), SayProject::ButtonConfirmProceed(),
             Say1::Cancel());
         if (answer == QLatin1String("1")) {
-            const QString existing = Container::PathIn(folder, item);
+            const QString existing = Container::PathIn(folder, attached);
             // A file picked inside the attachment folder is the working copy
             // itself: replacing it with itself changes nothing.
             if (QFileInfo(existing).canonicalFilePath() != chosenInfo.canonicalFilePath()) {
                 // The new content takes the attached file's own name, so the
                 // row and its tag keep naming exactly one working copy.
                 QString error;
-                if (!copyReplacing(chosen, folder, item, &error)) {
+                if (!copyReplacing(chosen, folder, attached, &error)) {
                     logError(QStringLiteral("AddAttachment"), error, true);
                     return false;
                 }

@@ -54,11 +54,6 @@ void StopAll(int waitMs)
         QThread::msleep(10);
 }
 
-Answer Fetch(const QString& url, int timeoutMs)
-{
-    return Fetch(url, timeoutMs, g_stopGeneration.load());
-}
-
 quint64 StopGeneration() { return g_stopGeneration.load(); }
 
 Answer Fetch(const QString& url, int timeoutMs, quint64 stopGeneration)

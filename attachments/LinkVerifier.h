@@ -44,11 +44,10 @@ struct Answer {
 // loop of its own). Only http and https URLs are fetched, with certificate
 // checks on and no redirect followed; anything else gives no answer.
 // `timeoutMs`: give up when the exchange makes no progress for this long.
-Answer Fetch(const QString& url, int timeoutMs);
-// The same for a check that began when StopAll had been called
-// `stopGeneration` times (StopGeneration()): a StopAll since ends it.
-Answer Fetch(const QString& url, int timeoutMs, quint64 stopGeneration);
+// `stopGeneration`: StopGeneration() when the check began; a StopAll since
+// ends it.
 quint64 StopGeneration();
+Answer Fetch(const QString& url, int timeoutMs, quint64 stopGeneration = StopGeneration());
 
 // The verdict of an answer: "TRUE" for 200 and every 3xx, "FALSE" for 4xx
 // and 5xx, "" for any other status, and "TIMEOUT" only when no status

@@ -85,6 +85,8 @@ void removeRecordFolderAt(const QString& record)
     removeFolderWithItems(record);
 }
 
+QString recordFolder(const QString& name) { return AppPaths::WorkspaceFolder() + QLatin1Char('/') + name; }
+
 // Removes Workspace/<name>/Attachments and Workspace/<name>; `name` is a
 // plain folder name (no separator).
 void removeRecordFolder(const QString& name)
@@ -92,7 +94,7 @@ void removeRecordFolder(const QString& name)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
         return;
-    removeRecordFolderAt(AppPaths::WorkspaceFolder() + QLatin1Char('/') + name);
+    removeRecordFolderAt(recordFolder(name));
 }
 
 // The record folders that windows hold: path -> owner. Each path is
@@ -108,8 +110,6 @@ std::map<QString, const void*>& claims()
 }
 
 bool isClaimed(const QString& record) { return claims().count(record) != 0; }
-
-QString recordFolder(const QString& name) { return AppPaths::WorkspaceFolder() + QLatin1Char('/') + name; }
 
 // The folder `owner` holds for the record folder name `base`, "" when it
 // holds none.
