@@ -32,13 +32,8 @@ int configurationCount()
 // A settings file that opens only with another key.
 void writeForeignSettingsFile(const QString& path)
 {
-    Database db;
-    db.DatabaseFile = path;
-    db.EncryptionKey = QStringLiteral("Xy7Zq2Lm9Pw4Rt6Vb1");
-    ASSERT_TRUE(db.CreateDatabaseFile());
-    ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE Configuration (Label VARCHAR, Value VARCHAR)")));
-    db.Commit();
-    db.Close();
+    ASSERT_TRUE(DbReader::MakeFile(path, QStringLiteral("Xy7Zq2Lm9Pw4Rt6Vb1"),
+                                   QStringLiteral("CREATE TABLE Configuration (Label VARCHAR, Value VARCHAR)")));
 }
 }  // namespace
 
@@ -187,15 +182,7 @@ TEST_F(SettingsDatabaseTest, LoadTakesTheLastOfTwoRowsAndKeepsFactoryValuesOfMis
 TEST_F(SettingsDatabaseTest, FileWithoutConfigurationTableFailsToLoad)
 {
     ASSERT_TRUE(AppPaths::EnsureSystemFolder());
-    {
-        Database db;
-        db.DatabaseFile = dbPath();
-        db.EncryptionKey = key();
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        db.SQLExecute(QStringLiteral("CREATE TABLE Other (x VARCHAR)"));
-        db.Commit();
-        db.Close();
-    }
+    ASSERT_TRUE(DbReader::MakeFile(dbPath(), key(), QStringLiteral("CREATE TABLE Other (x VARCHAR)")));
     Start();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("MyIdentity.ConfigLoad: DB engine error... ")));

@@ -835,14 +835,8 @@ TEST_F(EndToEndTest, UnsoundProjectFilesAreNeverLeftMarkedOpen)
     // A database without the project table: the window stays, says why,
     // and lets go of the file when it closes.
     const QString damaged = ProjectPath(QStringLiteral("Damaged.qov"));
-    {
-        Database db;
-        db.DatabaseFile = damaged;
-        db.EncryptionKey = ShippedSettings::DefaultProjectKey();
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE Other (Value VARCHAR)")));
-        db.Commit();
-    }
+    ASSERT_TRUE(DbReader::MakeFile(damaged, ShippedSettings::DefaultProjectKey(),
+                                   QStringLiteral("CREATE TABLE Other (Value VARCHAR)")));
     prompts.ExpectOpenFile(damaged);
     ChooseMenuItem(WMain::Existing(), QStringLiteral("MIFileLoadProject"));
     EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: Error in project file"), QStringLiteral("Error")));
@@ -1907,14 +1901,8 @@ TEST_F(IdeabookProcessTest, StartsBesideItsFilesAndASecondStartHandsOverItsPath)
     // no project table: opening it makes the running instance log an error,
     // so the log shows which instance opened it.
     const QString damaged = install.WorkFolder() + QStringLiteral("/Damaged.qov");
-    {
-        Database db;
-        db.DatabaseFile = damaged;
-        db.EncryptionKey = ShippedSettings::DefaultProjectKey();
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE Other (Value VARCHAR)")));
-        db.Commit();
-    }
+    ASSERT_TRUE(DbReader::MakeFile(damaged, ShippedSettings::DefaultProjectKey(),
+                                   QStringLiteral("CREATE TABLE Other (Value VARCHAR)")));
     const QString backup = install.AppFile(QStringLiteral("Workspace/Temporary/Notes.qov.1.backup1"));
     {
         QFile f(backup);
@@ -1964,14 +1952,8 @@ TEST_F(IdeabookProcessTest, AfterACrashTheNextStartRunsAndServesHandOvers)
     const QString opened =
         QStringLiteral("WProjectView.ShowMe: Error in project file; cannot read data from table 'ProjectInfo'.");
     const QString damaged = install.WorkFolder() + QStringLiteral("/Damaged.qov");
-    {
-        Database db;
-        db.DatabaseFile = damaged;
-        db.EncryptionKey = ShippedSettings::DefaultProjectKey();
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE Other (Value VARCHAR)")));
-        db.Commit();
-    }
+    ASSERT_TRUE(DbReader::MakeFile(damaged, ShippedSettings::DefaultProjectKey(),
+                                   QStringLiteral("CREATE TABLE Other (Value VARCHAR)")));
     // A path on the first start's own command line is opened after its start-up.
     QProcess* crashed = install.Start({damaged});
     ASSERT_TRUE(crashed->waitForStarted(10000)) << Describe(crashed);

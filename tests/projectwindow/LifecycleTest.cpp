@@ -99,15 +99,8 @@ TEST_F(ProjectWindowTest, CloseCleansUp)
 TEST_F(ProjectWindowTest, RefusedPasswordClosesAndWithdrawsPath)
 {
     const QString path = folder->File("locked.qov");
-    {
-        Database db;
-        db.DatabaseFile = path;
-        db.EncryptionKey = QStringLiteral("another key");
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE ProjectInfo (ProjectDescription VARCHAR)")));
-        db.Commit();
-        db.Close();
-    }
+    ASSERT_TRUE(DbReader::MakeFile(path, QStringLiteral("another key"),
+                                   QStringLiteral("CREATE TABLE ProjectInfo (ProjectDescription VARCHAR)")));
     QPointer<WProjectView> v = Open(path, false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(v.isNull());
@@ -122,15 +115,8 @@ TEST_F(ProjectWindowTest, AFileTheDefaultKeyDoesNotOpenIsReportedFromTheStartWin
         "WProjectView.ShowMe: The project file cannot be opened: it is protected by a password, "
         "damaged, or not a project file.");
     const QString locked = folder->File("Locked.qov");
-    {
-        Database db;
-        db.DatabaseFile = locked;
-        db.EncryptionKey = QStringLiteral("another key");
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE ProjectInfo (ProjectDescription VARCHAR)")));
-        db.Commit();
-        db.Close();
-    }
+    ASSERT_TRUE(DbReader::MakeFile(locked, QStringLiteral("another key"),
+                                   QStringLiteral("CREATE TABLE ProjectInfo (ProjectDescription VARCHAR)")));
     struct Case { QString path; QByteArray content; };
     const std::vector<Case> cases = {
         {folder->File("Letter.qov"), QByteArray("Dear reader, this is plain text.")},
@@ -178,15 +164,7 @@ TEST_F(ProjectWindowTest, AFileTheDefaultKeyDoesNotOpenIsReportedFromTheStartWin
 TEST_F(ProjectWindowTest, UnreadableProjectInfoKeepsWindowOpen)
 {
     const QString path = folder->File("odd.qov");
-    {
-        Database db;
-        db.DatabaseFile = path;
-        db.EncryptionKey = Key();
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE Other (A VARCHAR)")));
-        db.Commit();
-        db.Close();
-    }
+    ASSERT_TRUE(DbReader::MakeFile(path, Key(), QStringLiteral("CREATE TABLE Other (A VARCHAR)")));
     WProjectView* v = Open(path, false);
     EXPECT_TRUE(v->isVisible());
     EXPECT_EQ(v->windowTitle(), QString());

@@ -352,15 +352,7 @@ TEST_F(GeneralTasksTest, AWindowThatStaysOpenKeepsItsPathUntilItCloses)
     // A file that opens with the key but holds no ProjectInfo table: the
     // window shows the error and stays open, bound to the file.
     const QString path = folder->File(QStringLiteral("broken.qov"));
-    {
-        Database db;
-        db.DatabaseFile = path;
-        db.EncryptionKey = Key();
-        ASSERT_TRUE(db.CreateDatabaseFile());
-        ASSERT_TRUE(db.SQLExecute(QStringLiteral("CREATE TABLE Other (x)")));
-        db.Commit();
-        db.Close();
-    }
+    ASSERT_TRUE(DbReader::MakeFile(path, Key(), QStringLiteral("CREATE TABLE Other (x)")));
     prompts.ExpectOpenFile(path);
     EXPECT_FALSE(GeneralTasks::LoadProject());
     EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: Error in project file; cannot read data from table 'ProjectInfo'."),

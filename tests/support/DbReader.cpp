@@ -22,6 +22,19 @@ bool OpensWith(const QString& path, const QString& key)
     return Open(path, key) != nullptr;
 }
 
+bool MakeFile(const QString& path, const QString& key, const QString& sql)
+{
+    Database db;
+    db.DatabaseFile = path;
+    db.EncryptionKey = key;
+    if (!db.CreateDatabaseFile() || !db.SQLExecute(sql))
+        return false;
+    db.Commit();
+    const bool ok = !db.Error();
+    db.Close();
+    return ok;
+}
+
 QList<QVariantMap> Rows(Database& db, const QString& sql, const QVariantList& params, bool* ok)
 {
     QList<QVariantMap> rows;

@@ -22,6 +22,10 @@ std::unique_ptr<Database> Open(const QString& path, const QString& key, QString*
 // True when path opens with key (and so is a database encrypted with it).
 bool OpensWith(const QString& path, const QString& key);
 
+// For fixtures: a new database file at path, encrypted with key, after the
+// statement sql (a table, say) committed. False when any step fails.
+bool MakeFile(const QString& path, const QString& key, const QString& sql);
+
 // Every row of the query, each as column name -> value (NULL is an invalid
 // QVariant, a BLOB a QByteArray). Empty on any failure; *ok tells them apart.
 QList<QVariantMap> Rows(const QString& path, const QString& key, const QString& sql,
