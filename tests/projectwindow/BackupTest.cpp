@@ -60,6 +60,18 @@ protected:
         EXPECT_TRUE(WaitForBackups());
         ProjectWindowTest::TearDown();
     }
+    // A backup run of the project file at path, as a window with that
+    // backup number would start it.
+    ProjectBackup::Job JobFor(const QString& path, const QString& extension) const
+    {
+        ProjectBackup::Job job;
+        job.filePath = path;
+        job.fileName = QFileInfo(path).fileName();
+        job.extension = extension;
+        job.key = Key();
+        job.temporaryFolder = AppPaths::TemporaryFolder();
+        return job;
+    }
     QString Backup(WProjectView* v, int generation) const
     {
         return ProjectBackup::BackupFilePath(
@@ -253,12 +265,7 @@ TEST_F(BackupTest, BackupsTakenWhileAnotherConnectionWritesAreNeverTorn)
         }
     } joiner{stop, writer};
 
-    ProjectBackup::Job job;
-    job.filePath = path;
-    job.fileName = QFileInfo(path).fileName();
-    job.extension = QStringLiteral("777");
-    job.key = Key();
-    job.temporaryFolder = AppPaths::TemporaryFolder();
+    const ProjectBackup::Job job = JobFor(path, QStringLiteral("777"));
     // Every copy is checked as the new backup1; each generation was one once.
     auto check = [&](const QString& file) {
         auto copy = DbReader::Open(file, Key());
@@ -359,12 +366,7 @@ TEST_F(BackupTest, TwoWindowsOnFilesOfTheSameNameKeepSeparateSets)
 TEST_F(BackupTest, AnEmptiedProjectFileIsNoBackup)
 {
     const QString path = MakeProject(ThreeRecords(), QStringLiteral("gen 1"));
-    ProjectBackup::Job job;
-    job.filePath = path;
-    job.fileName = QFileInfo(path).fileName();
-    job.extension = QStringLiteral("778");
-    job.key = Key();
-    job.temporaryFolder = AppPaths::TemporaryFolder();
+    const ProjectBackup::Job job = JobFor(path, QStringLiteral("778"));
     ASSERT_EQ(ProjectBackup::Run(job).outcome, ProjectBackup::Outcome::Copied);
     const QString backup1 = ProjectBackup::BackupFilePath(job.temporaryFolder, job.fileName, job.extension, 1);
     ASSERT_EQ(Description(backup1), QStringLiteral("gen 1"));
