@@ -13,6 +13,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 // Item data roles of our own. The row tag lives in column 0; every cell has
@@ -249,10 +250,8 @@ int ListBox::LastIndex() const { return m_lastIndex; }
 
 int ListBox::SelCount() const
 {
-    int count = 0;
-    for (int row = 0; row < ListCount(); ++row)
-        count += Selected(row) ? 1 : 0;
-    return count;
+    // A list holds at most INT_MAX rows, so the count fits.
+    return static_cast<int>(std::min<qsizetype>(selectionModel()->selectedRows(0).size(), INT_MAX));
 }
 
 bool ListBox::Selected(int row) const
@@ -260,6 +259,20 @@ bool ListBox::Selected(int row) const
     if (row < 0 || row >= ListCount())
         return false;
     return selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+QList<int> ListBox::SelectedRows() const
+{
+    // Only the rows whose every cell is selected, as Selected() counts them.
+    const QModelIndexList indexes = selectionModel()->selectedRows(0);
+    QList<int> rows;
+    rows.reserve(indexes.size());
+    for (const QModelIndex& index : indexes) {
+        if (!index.parent().isValid())
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void ListBox::SetSelected(int row, bool selected)
@@ -319,10 +332,8 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
 QList<QTreeWidgetItem*> ListBox::selectedInOrder() const
 {
     QList<QTreeWidgetItem*> items;
-    for (int row = 0; row < ListCount(); ++row) {
-        if (Selected(row))
-            items.append(topLevelItem(row));
-    }
+    for (int row : SelectedRows())
+        items.append(topLevelItem(row));
     return items;
 }
 

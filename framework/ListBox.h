@@ -37,6 +37,9 @@ public:
     int LastIndex() const;            // row of the last AddRow/InsertRow
     int SelCount() const;
     bool Selected(int row) const;
+    // The selected rows in ascending order; costs what the selection holds,
+    // not what the list holds.
+    QList<int> SelectedRows() const;
     void SetSelected(int row, bool selected);
     void SetMultipleSelection(bool multiple);
     // The user cannot take the selection from the last selected row (a

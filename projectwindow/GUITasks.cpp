@@ -70,10 +70,7 @@ bool ResetSearch(WProjectView* window)
 bool ControlArrowButtons(WProjectView* window)
 {
     ListBox* list = window->LBRecordIndex;
-    QList<int> selected;
-    for (int row = 0; row < list->ListCount(); ++row)
-        if (list->Selected(row))
-            selected.append(row);
+    const QList<int> selected = list->SelectedRows();
     if (selected.isEmpty()) {
         window->BBNavigateRecordsLeft->setEnabled(false);
         window->BBNavigateRecordsRight->setEnabled(false);

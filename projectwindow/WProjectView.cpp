@@ -645,10 +645,7 @@ void WProjectView::UpdateGUI()
         LBHyperlinks->DeleteAllRows();
     }
 
-    int count = 0;
-    for (int row = 0; row < LBRecordIndex->ListCount() && count < 2; ++row)
-        if (LBRecordIndex->Selected(row))
-            ++count;
+    const int count = LBRecordIndex->SelCount();
     BBRecordsDelete->setEnabled(count >= 1);
     BBRecordClone->setEnabled(count == 1);
     BBRecordsTextColour->setEnabled(count >= 1);

@@ -84,13 +84,7 @@ QString RowEntry(const ListBox* list, int row, const QString& headline)
 
 QList<int> SelectedRows(const ListBox* list)
 {
-    QList<int> rows;
-    const int count = list->ListCount();
-    for (int row = 0; row < count; ++row) {
-        if (list->Selected(row))
-            rows.append(row);
-    }
-    return rows;
+    return list->SelectedRows();
 }
 
 void SyncLoadedRecordPosition(WProjectView* view)

@@ -87,6 +87,46 @@ TEST_F(ListBoxTest, ListIndexIsTheFirstSelectedRowAndSettingItRaisesChangeAtOnce
     EXPECT_EQ(list->ListIndex(), -1);
 }
 
+// The selected rows as the user picks them: ranges, added rows and a row
+// taken out of a range all come back in ascending order, one entry a row,
+// and agree with Selected() and SelCount().
+TEST_F(ListBoxTest, SelectedRowsListsTheUsersSelectionInAscendingOrder)
+{
+    for (const char* text : {"e", "f", "g"})
+        list->AddRow(QString::fromLatin1(text));
+    QApplication::processEvents();
+    struct Click {
+        int row;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const struct {
+        const char* name;
+        QList<Click> clicks;
+        QList<int> rows;
+    } cases[] = {
+        {"one row", {{4, Qt::NoModifier}}, {4}},
+        {"a range picked upwards", {{5, Qt::NoModifier}, {2, Qt::ShiftModifier}}, {2, 3, 4, 5}},
+        {"rows added out of order",
+         {{6, Qt::NoModifier}, {0, Qt::ControlModifier}, {3, Qt::ControlModifier}},
+         {0, 3, 6}},
+        {"a row taken out of a range",
+         {{1, Qt::NoModifier}, {5, Qt::ShiftModifier}, {3, Qt::ControlModifier}},
+         {1, 2, 4, 5}},
+        {"the same row twice", {{2, Qt::NoModifier}, {2, Qt::ControlModifier}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->SetListIndex(-1);
+        for (const Click& click : c.clicks)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, click.modifiers, CellCentre(click.row, 0));
+        EXPECT_EQ(list->SelectedRows(), c.rows);
+        EXPECT_EQ(list->SelCount(), c.rows.size());
+        for (int row = 0; row < list->ListCount(); ++row)
+            EXPECT_EQ(list->Selected(row), c.rows.contains(row)) << row;
+        EXPECT_EQ(list->ListIndex(), c.rows.isEmpty() ? -1 : c.rows.first());
+    }
+}
+
 TEST_F(ListBoxTest, RowsKeepTheirTagsAndTheSelectionFollowsTheRow)
 {
     EXPECT_EQ(list->LastIndex(), 3);
