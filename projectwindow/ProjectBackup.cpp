@@ -7,6 +7,7 @@
 #include "framework/SqlDate.h"
 #include "framework/Ticks.h"
 #include "projectwindow/WProjectView.h"
+#include "store/ProjectFileHold.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,9 +166,7 @@ BackupState* stateOf(WProjectView* window)
 QString BackupFilePath(const QString& temporaryFolder, const QString& fileName,
                        const QString& extension, int generation)
 {
-    return QDir(temporaryFolder)
-        .filePath(fileName + QLatin1Char('.') + extension + QStringLiteral(".backup")
-                  + QString::number(generation));
+    return ProjectFileHold::BackupFilePath(temporaryFolder, fileName, extension, generation);
 }
 
 bool IsDue(const QString& lastBackup, const QDateTime& now)
@@ -221,6 +220,15 @@ Result Run(const Job& job)
     }
     if (!sourceExists)
         return failed(QStringLiteral("the project file '%1' cannot be found").arg(job.fileName));
+    // A re-key or an export of a backup of this file is under way: the
+    // rotation waits for the next tick rather than copy a file whose key is
+    // changing or move a backup that is being exported.
+    const ProjectFileHold::CopyTicket ticket(job.filePath);
+    if (!ticket.Granted()) {
+        Result skipped;
+        skipped.outcome = Outcome::Unchanged;
+        return skipped;
+    }
     // Taken before the copy: a write that lands while it runs gives the
     // project a later time, so the next run copies again. A file in WAL mode
     // (another program may have set it) takes its commits in the -wal file
@@ -343,6 +351,8 @@ void WProjectView::TimerCreateProjectBackup_Action()
         state = new ProjectBackup::BackupState(this);
     if (state->thread && state->thread->isRunning())
         return;
+    if (ProjectFileHold::IsHeld(job.filePath))
+        return;   // not due before the whole-file work on it has ended
 
     const QDateTime now = QDateTime::currentDateTime();
     if (LastProjectBackup.isEmpty())

@@ -5,6 +5,7 @@
 
 #include "framework/SqlDate.h"
 #include "projectwindow/ProjectBackup.h"
+#include "store/ProjectFileHold.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -384,6 +385,28 @@ TEST_F(BackupTest, AnEmptiedProjectFileIsNoBackup)
     EXPECT_EQ(r.outcome, ProjectBackup::Outcome::Failed);
     EXPECT_EQ(Description(backup1), QStringLiteral("gen 1"));
     EXPECT_FALSE(QFileInfo::exists(ProjectBackup::BackupFilePath(job.temporaryFolder, job.fileName, job.extension, 2)));
+}
+
+// While whole-file work (a re-key, an export of a backup) holds the file,
+// the rotation leaves every generation where it is, and takes up its work
+// once the hold is gone.
+TEST_F(BackupTest, AHeldProjectFileIsNotCopied)
+{
+    const QString path = MakeProject(ThreeRecords(), QStringLiteral("gen 1"));
+    const ProjectBackup::Job job = JobFor(path, QStringLiteral("779"));
+    const QString backup1 = ProjectBackup::BackupFilePath(job.temporaryFolder, job.fileName, job.extension, 1);
+    {
+        const ProjectFileHold::Hold hold(path);
+        EXPECT_EQ(ProjectBackup::Run(job).outcome, ProjectBackup::Outcome::Unchanged);
+        EXPECT_FALSE(QFileInfo::exists(backup1));
+
+        WProjectView* v = Open(path);
+        v->TimerCreateProjectBackup_Action();
+        EXPECT_EQ(ProjectBackup::RunningBackups(), 0);
+        EXPECT_EQ(v->LastProjectBackup, QString());
+    }
+    EXPECT_EQ(ProjectBackup::Run(job).outcome, ProjectBackup::Outcome::Copied);
+    EXPECT_EQ(Description(backup1), QStringLiteral("gen 1"));
 }
 
 TEST(BackupRule, TenMinutesOnTheCalendarAtWholeSeconds)
