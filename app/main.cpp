@@ -1,3 +1,4 @@
+#include "app/InstallEverything.h"
 #include "attachments/LinkVerifier.h"
 #include "core/App.h"
 #include "core/IdeabookApplication.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv)
                                         "missing or incomplete. Please reinstall the program."));
         return 1;
     }
+
+    InstallEverything();
 
     const QStringList documents = qapp.arguments().mid(1);
 

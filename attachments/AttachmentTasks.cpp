@@ -9,7 +9,7 @@
 #include "framework/Container.h"
 #include "framework/Dialogs.h"
 #include "framework/ListBox.h"
-#include "projectwindow/WProjectView.h"
+#include "store/ProjectWindow.h"
 #include "store/GeneralTasks.h"
 #include "store/ProjectTasks.h"
 
@@ -49,18 +49,18 @@ QString initialFolder()
 }
 
 // The attachment folder of the loaded record, "" when no record is loaded.
-QString attachmentFolder(WProjectView* window)
+QString attachmentFolder(ProjectWindow* window)
 {
-    if (!window->ProjectData)
+    if (!window->Session().ProjectData)
         return QString();
     const QString idTag =
-        window->ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString();
+        window->Session().ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString();
     return GeneralTasks::RecordAttachmentsFolderPath(idTag, window);
 }
 
-void markModified(WProjectView* window, bool attachments)
+void markModified(ProjectWindow* window, bool attachments)
 {
-    Dictionary& data = *window->ProjectData;
+    Dictionary& data = *window->Session().ProjectData;
     data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), true);
     if (attachments)
         data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), true);
@@ -126,7 +126,7 @@ bool copyReplacing(const QString& source, const QString& folder, const QString& 
 }
 
 // The working copy named by a row's tag; "" for a row that names none.
-QString workingCopyOfRow(WProjectView* window, int row, int* resolvedRow = nullptr)
+QString workingCopyOfRow(ProjectWindow* window, int row, int* resolvedRow = nullptr)
 {
     ListBox* list = window->LBAttachments;
     if (row == -1)
@@ -146,7 +146,7 @@ QString workingCopyOfRow(WProjectView* window, int row, int* resolvedRow = nullp
 // it is spelled: one the folder holds, or one a row names whose working copy
 // went missing (a second row of that name would share the one working copy,
 // and deleting the broken row would take it away). "" when there is none.
-QString attachedName(WProjectView* window, const QString& folder, const QString& name)
+QString attachedName(ProjectWindow* window, const QString& folder, const QString& name)
 {
     const QStringList items =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -171,9 +171,9 @@ bool isRegularFile(const QString& path)
     return info.exists() && info.isFile();
 }
 
-void showBrokenFile(WProjectView* window, const QString& message)
+void showBrokenFile(ProjectWindow* window, const QString& message)
 {
-    WGenericOneButtonDialogue::ShowMe(window, SayProject::WindowErrorHeadline(), message,
+    WGenericOneButtonDialogue::ShowMe(window->Widget(), SayProject::WindowErrorHeadline(), message,
                                       Say1::Okay());
 }
 
@@ -239,7 +239,7 @@ bool IsExecutableAttachment(const QString& path)
     return false;
 }
 
-bool AddAttachment(WProjectView* window)
+bool AddAttachment(ProjectWindow* window)
 {
     const QString folder = attachmentFolder(window);
     if (folder.isEmpty())
@@ -251,7 +251,7 @@ bool AddAttachment(WProjectView* window)
         return false;
     }
 
-    const QString chosen = Dialogs::GetOpenFileName(window, Say1::OpenFile(), initialFolder(),
+    const QString chosen = Dialogs::GetOpenFileName(window->Widget(), Say1::OpenFile(), initialFolder(),
                                                     QString(), Say1::OpenFile(), Say1::Cancel());
     if (!isRegularFile(chosen))
         return false;
@@ -272,7 +272,7 @@ bool AddAttachment(WProjectView* window)
     const QString attached = attachedName(window, folder, name);
     if (!attached.isEmpty()) {
         const QString answer = WGenericTwoButtonDialogue::ShowMe(
-            window, SayProject::WindowConfirmReplaceAttachmentHeadline(),
+            window->Widget(), SayProject::WindowConfirmReplaceAttachmentHeadline(),
             SayProject::WindowConfirmReplaceAttachmentMessage(), SayProject::ButtonConfirmProceed(),
             Say1::Cancel());
         if (answer == QLatin1String("1")) {
@@ -307,14 +307,14 @@ bool AddAttachment(WProjectView* window)
     return true;
 }
 
-bool DeleteSelectedAttachment(WProjectView* window)
+bool DeleteSelectedAttachment(ProjectWindow* window)
 {
     ListBox* list = window->LBAttachments;
     for (int row = 0; row < list->ListCount(); ++row) {
         if (!list->Selected(row))
             continue;
         const QString answer = WGenericTwoButtonDialogue::ShowMe(
-            window, SayProject::WindowConfirmDeleteFileHeadline(),
+            window->Widget(), SayProject::WindowConfirmDeleteFileHeadline(),
             SayProject::WindowConfirmDeleteFileMessage(), SayProject::ButtonConfirmDeleteFile(),
             Say1::Cancel());
         if (answer != QLatin1String("1"))
@@ -340,7 +340,7 @@ bool DeleteSelectedAttachment(WProjectView* window)
     return true;
 }
 
-bool DownloadAttachment(WProjectView* window, int row)
+bool DownloadAttachment(ProjectWindow* window, int row)
 {
     int resolved = -1;
     const QString path = workingCopyOfRow(window, row, &resolved);
@@ -352,7 +352,7 @@ bool DownloadAttachment(WProjectView* window, int row)
                  QStringLiteral("Cannot find the selected file to download."), false);
         return false;
     }
-    const QString target = Dialogs::GetExistingDirectory(window, QString(), initialFolder());
+    const QString target = Dialogs::GetExistingDirectory(window->Widget(), QString(), initialFolder());
     if (target.isEmpty() || !QFileInfo(target).isDir())
         return false;
     QString error;
@@ -364,7 +364,7 @@ bool DownloadAttachment(WProjectView* window, int row)
     return true;
 }
 
-bool ExecuteAttachment(WProjectView* window, int row)
+bool ExecuteAttachment(ProjectWindow* window, int row)
 {
     int resolved = -1;
     const QString path = workingCopyOfRow(window, row, &resolved);
@@ -378,7 +378,7 @@ bool ExecuteAttachment(WProjectView* window, int row)
     }
     if (IsExecutableAttachment(path)) {
         const QString answer = WGenericTwoButtonDialogue::ShowMe(
-            window, SayConfirmExecuteAttachmentHeadline(), SayConfirmExecuteAttachmentMessage(),
+            window->Widget(), SayConfirmExecuteAttachmentHeadline(), SayConfirmExecuteAttachmentMessage(),
             SayButtonConfirmExecuteAttachment(), Say1::Cancel());
         if (answer != QLatin1String("1"))
             return false;
@@ -393,13 +393,13 @@ bool ExecuteAttachment(WProjectView* window, int row)
     return true;
 }
 
-bool AddHyperlink(WProjectView* window, const QString& preset)
+bool AddHyperlink(ProjectWindow* window, const QString& preset)
 {
     // Without a loaded record no save could store the link.
-    if (!window->ProjectData
-        || window->ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString().isEmpty())
+    if (!window->Session().ProjectData
+        || window->Session().ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString().isEmpty())
         return false;
-    const QString answer = WAddHyperlink::ShowMe(window, preset);
+    const QString answer = WAddHyperlink::ShowMe(window->Widget(), preset);
     const QStringList parts = answer.split(QLatin1Char('\t'));
     if (parts.size() != 2)
         return false;
@@ -415,14 +415,14 @@ bool AddHyperlink(WProjectView* window, const QString& preset)
     return true;
 }
 
-bool DeleteSelectedHyperlink(WProjectView* window)
+bool DeleteSelectedHyperlink(ProjectWindow* window)
 {
     ListBox* list = window->LBHyperlinks;
     for (int row = 0; row < list->ListCount(); ++row) {
         if (!list->Selected(row))
             continue;
         const QString answer = WGenericTwoButtonDialogue::ShowMe(
-            window, SayProject::WindowConfirmDeleteHyperlinkHeadline(),
+            window->Widget(), SayProject::WindowConfirmDeleteHyperlinkHeadline(),
             SayProject::WindowConfirmDeleteHyperlinkMessage(),
             SayProject::ButtonConfirmDeleteHyperlink(), Say1::Cancel());
         if (answer != QLatin1String("1"))
@@ -436,7 +436,7 @@ bool DeleteSelectedHyperlink(WProjectView* window)
     return true;
 }
 
-bool VisitHyperlink(WProjectView* window, int row)
+bool VisitHyperlink(ProjectWindow* window, int row)
 {
     ListBox* list = window->LBHyperlinks;
     if (row == -1)
@@ -460,7 +460,7 @@ bool VisitHyperlink(WProjectView* window, int row)
                             || scheme == QLatin1String("mailto"));
     if (!direct) {
         const QString answer = WGenericTwoButtonDialogue::ShowMe(
-            window, SayConfirmVisitHyperlinkHeadline(),
+            window->Widget(), SayConfirmVisitHyperlinkHeadline(),
             SayConfirmVisitHyperlinkMessage() + QLatin1Char('\n') + link,
             SayButtonConfirmVisitHyperlink(), Say1::Cancel());
         if (answer != QLatin1String("1"))

@@ -12,36 +12,36 @@
 
 #include <QString>
 
-class WProjectView;
+class ProjectWindow;
 
 namespace ProjectTasks {
 
 // Asks for a file and copies it into the attachment folder (after asking
 // whether to replace an attached file of the same name, compared without
 // regard to letter case). False when no file was chosen or the copy failed.
-bool AddAttachment(WProjectView* window);
+bool AddAttachment(ProjectWindow* window);
 
 // Asks, then deletes the selected attachment's working copy and its row.
 // False only when the working copy could not be removed.
-bool DeleteSelectedAttachment(WProjectView* window);
+bool DeleteSelectedAttachment(ProjectWindow* window);
 
 // Asks for a folder and saves a copy of the attachment there.
-bool DownloadAttachment(WProjectView* window, int row);
+bool DownloadAttachment(ProjectWindow* window, int row);
 
 // Opens the attachment with the desktop's handler for its type; a program,
 // script or launcher only after a confirmation.
-bool ExecuteAttachment(WProjectView* window, int row);
+bool ExecuteAttachment(ProjectWindow* window, int row);
 
 // Shows the add-hyperlink dialogue, pre-filled with `preset`, and appends
 // the link it returns. False when the dialogue was cancelled.
-bool AddHyperlink(WProjectView* window, const QString& preset);
+bool AddHyperlink(ProjectWindow* window, const QString& preset);
 
 // Asks, then removes the selected hyperlink row. Always True.
-bool DeleteSelectedHyperlink(WProjectView* window);
+bool DeleteSelectedHyperlink(ProjectWindow* window);
 
 // Opens the link in the handler the system registered for its scheme; links
 // other than http, https and mailto only after a confirmation. Always True.
-bool VisitHyperlink(WProjectView* window, int row);
+bool VisitHyperlink(ProjectWindow* window, int row);
 
 // --- row forms ------------------------------------------------------------
 // The row texts (AttachmentRowText, HyperlinkRowText) are the record

@@ -9,7 +9,7 @@
 #include "core/SayProject.h"
 #include "core/ShippedSettings.h"
 #include "framework/Dialogs.h"
-#include "store/GeneralTasks.h"
+#include "core/OpenProjects.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -205,15 +205,15 @@ void App::Event_OpenDocument(const QString& path)
         return;
     // The same path form and comparison as the File menu's openers, so that
     // one file is never open twice whichever way it came.
-    const QString absolute = GeneralTasks::CanonicalProjectPath(path);
-    if (GeneralTasks::IsProjectFileOpen(absolute)) {
+    const QString absolute = OpenProjects::CanonicalProjectPath(path);
+    if (OpenProjects::IsProjectFileOpen(absolute)) {
         if (const auto& note = CoreSeams::hooks().ShowNote) {
             note(SayProject::WindowNotificationProjectFileAlreadyOpenHeadline(),
                  SayProject::WindowNotificationProjectFileAlreadyOpenMessage(), Say1::Okay());
         }
         return;
     }
-    GeneralTasks::AddOpenProjectFile(absolute);
+    OpenProjects::AddOpenProjectFile(absolute);
     bool recorded = true;
     if (const auto& open = CoreSeams::hooks().OpenProjectWindow)
         open(absolute, &recorded);
@@ -223,7 +223,7 @@ void App::Event_OpenDocument(const QString& path)
     // will not remove it when it closes; without this the file would stay
     // "already in use" until the next start.
     if (!recorded)
-        GeneralTasks::WithdrawOpenProjectFile(absolute);
+        OpenProjects::WithdrawOpenProjectFile(absolute);
 }
 
 bool App::_MIAssistanceUpdates_Action()

@@ -7,7 +7,6 @@
 #include "core/WLogQuitAppMessage.h"
 #include "core/WMain.h"
 #include "core/WViewLogs.h"
-#include "store/GeneralTasks.h"
 
 #include <utility>
 #include <vector>
@@ -51,16 +50,16 @@ CoreSeams::Hooks defaults()
     h.ShowUpdatesCheck = [] {};
     h.ShowAbout = [] {};
     h.ShowOpenRecent = [] {};
-    h.LoadProject = [] { return GeneralTasks::LoadProject(); };
-    h.CreateNewProject = [] { return GeneralTasks::CreateNewProject(); };
-    h.CleanupRecordsFolderStructure = [] { GeneralTasks::CleanupRecordsFolderStructure(); };
-    h.OpenProjectWindow = [](const QString& path, bool* recorded) {
-        // The store's opener withdraws the path itself when the window does
-        // not come up.
+    // The project store and the project window install the real ones.
+    h.LoadProject = [] { return false; };
+    h.CreateNewProject = [] { return Dictionary(); };
+    h.CleanupRecordsFolderStructure = [] {};
+    h.OpenProjectWindow = [](const QString&, bool* recorded) {
         if (recorded)
-            *recorded = true;
-        return GeneralTasks::ShowProjectWindow(path);
+            *recorded = false;
+        return false;
     };
+    h.IsProjectWindow = [](const QWidget*) { return false; };
     h.UpdatesCheck = [] {
         Dictionary result;
         result.SetValue(QStringLiteral("UpdateAvailable"), false);
@@ -73,15 +72,27 @@ CoreSeams::Hooks defaults()
 
 namespace CoreSeams {
 
-Hooks& hooks()
+Hooks& installed()
 {
     static Hooks h = defaults();
     return h;
 }
 
+Hooks& hooks()
+{
+    static Hooks h = installed();
+    return h;
+}
+
+void Install(const std::function<void(Hooks&)>& change)
+{
+    change(installed());
+    change(hooks());
+}
+
 void ResetToDefaults()
 {
-    hooks() = defaults();
+    hooks() = installed();
     registry().clear();
 }
 

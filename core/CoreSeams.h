@@ -5,13 +5,16 @@
 // the project window, the settings, update and recent-projects windows.
 //
 // Each seam is a replaceable function. CoreSeams.cpp holds the defaults:
-// the real call where it exists, otherwise a harmless stand-in (nothing
-// shown, nothing opened). Tests replace a seam to watch what the core asks
+// the core's own windows, and a harmless stand-in (nothing shown, nothing
+// opened) for everything above the core, which installs its real seams with
+// Install() at start-up. Tests replace a seam to watch what the core asks
 // for, and call ResetToDefaults() in teardown.
 #include "framework/Dictionary.h"
 
 #include <QString>
 #include <functional>
+
+class QWidget;
 
 namespace CoreSeams {
 
@@ -53,9 +56,17 @@ struct Hooks {
 
     // MyIdentity::UpdatesCheck: one update search; key UpdateAvailable.
     std::function<Dictionary()> UpdatesCheck;
+
+    // True for a project window (the start window gives way to them).
+    std::function<bool(const QWidget* window)> IsProjectWindow;
 };
 
+// The seams in use now.
 Hooks& hooks();
+// The subsystems above the core install their seams at start-up: the change
+// applies to the seams in use and to what ResetToDefaults goes back to.
+void Install(const std::function<void(Hooks&)>& change);
+// Back to what was installed (tests, in teardown).
 void ResetToDefaults();
 
 // The handlers bound through the default AddMenuHandler, by item name in the

@@ -6,7 +6,7 @@
 #include "core/Say1.h"
 #include "core/SayProject.h"
 #include "core/WAppQuitConfirmation.h"
-#include "projectwindow/WProjectView.h"
+#include "core/CoreSeams.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,7 +28,7 @@ bool anyProjectWindowOpen()
 {
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* w : windows) {
-        if (qobject_cast<WProjectView*>(w) && w->isVisible())
+        if (CoreSeams::hooks().IsProjectWindow(w) && w->isVisible())
             return true;
     }
     return false;
@@ -166,7 +166,7 @@ void WMain::TimerAutoCloseWindow_Action()
 {
     for (int i = 0; i < QApplication::topLevelWidgets().size(); ++i) {
         QWidget* w = QApplication::topLevelWidgets().at(i);
-        if (qobject_cast<WProjectView*>(w) && w->isVisible()) {
+        if (CoreSeams::hooks().IsProjectWindow(w) && w->isVisible()) {
             TimerAutoCloseWindow->stop();
             m_closingOnOwnBehalf = true;
             close();

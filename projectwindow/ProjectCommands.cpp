@@ -3,6 +3,7 @@
 #include "core/MyLog.h"
 #include "core/Say1.h"
 #include "projectwindow/WProjectView.h"
+#include "store/ProjectDoors.h"
 
 namespace ProjectCommands {
 
@@ -14,18 +15,28 @@ DoorStandIn& standIn()
     return s;
 }
 
-// The stand-in's answer for this door, when one is set.
-bool stoodIn(WProjectView* window, const QString& door, DoorResult* result,
-             const Dictionary& settings = Dictionary(), bool all = false)
+// The door's answer: the stand-in's while one is set, else the installed
+// door's, else `fallback` (what the caller's contract asks of a door that is
+// not there).
+DoorResult call(WProjectView* window, const QString& door, const DoorResult& fallback,
+                const Dictionary& settings = Dictionary(), bool all = false)
 {
-    if (!standIn())
-        return false;
-    DoorCall call;
-    call.door = door;
-    call.settings = settings;
-    call.all = all;
-    *result = standIn()(window, call);
-    return true;
+    DoorCall c;
+    c.door = door;
+    c.settings = settings;
+    c.all = all;
+    if (standIn())
+        return standIn()(window, c);
+    if (const ProjectDoors::Door installed = ProjectDoors::Find(door))
+        return installed(window, c);
+    return fallback;
+}
+
+DoorResult answer(bool result)
+{
+    DoorResult r;
+    r.result = result;
+    return r;
 }
 
 }  // namespace
@@ -34,10 +45,15 @@ void SetStandIn(DoorStandIn s) { standIn() = std::move(s); }
 
 bool GetPassword(WProjectView* window)
 {
-    Q_UNUSED(window);
+    // The stand-in never answers this door: it is part of opening a window.
+    if (const ProjectDoors::Door installed = ProjectDoors::Find(QStringLiteral("GetPassword"))) {
+        DoorCall c;
+        c.door = QStringLiteral("GetPassword");
+        return installed(window, c).result;
+    }
     // No prompt could be offered, so this is no cancel by the user: without
-    // a word the window would just vanish. The prompt, once here, says
-    // nothing when the user cancels it.
+    // a word the window would just vanish. The prompt says nothing when the
+    // user cancels it.
     MyLog::AddEntry(QStringLiteral("Error"),
                     QStringLiteral("WProjectView.ShowMe: The project file cannot be opened: it is "
                                    "protected by a password, damaged, or not a project file."),
@@ -47,106 +63,69 @@ bool GetPassword(WProjectView* window)
 
 Dictionary ShowRecordsOptions(WProjectView* window)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("ShowRecordsOptions"), &r))
-        return r.settings;
-    return Dictionary();
+    return call(window, QStringLiteral("ShowRecordsOptions"), DoorResult()).settings;
 }
 
 Dictionary PrintOptions(WProjectView* window)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("PrintOptions"), &r))
-        return r.settings;
-    return Dictionary();
+    return call(window, QStringLiteral("PrintOptions"), DoorResult()).settings;
 }
 
 Dictionary ExportOptions(WProjectView* window)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("ExportOptions"), &r))
-        return r.settings;
-    return Dictionary();
+    return call(window, QStringLiteral("ExportOptions"), DoorResult()).settings;
 }
 
 bool ShowRecords(WProjectView* window, const Dictionary& settings, bool all)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("ShowRecords"), &r, settings, all))
-        return r.result;
-    return false;
+    return call(window, QStringLiteral("ShowRecords"), answer(false), settings, all).result;
 }
 
 bool PrintRecords(WProjectView* window, const Dictionary& settings, bool all)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("PrintRecords"), &r, settings, all))
-        return r.result;
-    return false;
+    return call(window, QStringLiteral("PrintRecords"), answer(false), settings, all).result;
 }
 
 bool ExportRecords(WProjectView* window, const Dictionary& settings, bool all)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("ExportRecords"), &r, settings, all))
-        return r.result;
-    return false;
+    return call(window, QStringLiteral("ExportRecords"), answer(false), settings, all).result;
 }
 
 bool ImportInterfaceFile(WProjectView* window)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("ImportInterfaceFile"), &r))
-        return r.result;
-    return false;
+    return call(window, QStringLiteral("ImportInterfaceFile"), answer(false)).result;
 }
 
 bool ImportInterfaceFolder(WProjectView* window)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("ImportInterfaceFolder"), &r))
-        return r.result;
-    return false;
+    return call(window, QStringLiteral("ImportInterfaceFolder"), answer(false)).result;
 }
 
 bool ProjectInformation(WProjectView* window)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("ProjectInformation"), &r))
-        return r.result;
-    return false;
+    return call(window, QStringLiteral("ProjectInformation"), answer(false)).result;
 }
 
 bool RestoreFromBackups(WProjectView* window)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("RestoreFromBackups"), &r))
-        return r.result;
-    return true;
+    return call(window, QStringLiteral("RestoreFromBackups"), answer(true)).result;
 }
 
 bool ExtendedSearch(WProjectView* window)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("ExtendedSearch"), &r))
-        return r.result;
-    return false;
+    return call(window, QStringLiteral("ExtendedSearch"), answer(false)).result;
 }
 
 bool SearchAndReplace(WProjectView* window)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("SearchAndReplace"), &r))
-        return r.result;
-    return false;
+    return call(window, QStringLiteral("SearchAndReplace"), answer(false)).result;
 }
 
 bool SearchProject(WProjectView* window, const QString& query)
 {
-    DoorResult r;
     Dictionary settings;
     settings.SetValue(QStringLiteral("Query"), query);
-    const bool found = stoodIn(window, QStringLiteral("SearchProject"), &r, settings) && r.result;
+    const bool found = call(window, QStringLiteral("SearchProject"), answer(false), settings).result;
     // The caller's contract: the button reads "Search..." again and the
     // enable rules are applied, whatever the outcome.
     window->BBSearch->setText(Say1::Search());
@@ -156,10 +135,7 @@ bool SearchProject(WProjectView* window, const QString& query)
 
 bool ShowPasswordTool(WProjectView* window)
 {
-    DoorResult r;
-    if (stoodIn(window, QStringLiteral("ShowPasswordTool"), &r))
-        return r.result;
-    return true;
+    return call(window, QStringLiteral("ShowPasswordTool"), answer(true)).result;
 }
 
 }  // namespace ProjectCommands

@@ -5,9 +5,11 @@
 // the two search windows, the quick search and the password generator.
 //
 // Each function is the one place where its window or operation is reached
-// from the project window. Until that window exists here, the function does
-// the least that keeps the caller's contract (documented per function).
+// from the project window, through the door its subsystem installed (see
+// store/ProjectDoors.h). Without an installed door the function does the
+// least that keeps the caller's contract (documented per function).
 #include "framework/Dictionary.h"
+#include "store/ProjectDoors.h"
 
 #include <QString>
 #include <functional>
@@ -63,16 +65,8 @@ bool ShowPasswordTool(WProjectView* window);
 // returns what it gives. This is how the tests of the project window see
 // which door a command reached, with which arguments, without the windows
 // behind the doors.
-struct DoorCall {
-    QString door;          // the function's name: "PrintRecords"
-    Dictionary settings;   // the output operations: the sheet's settings;
-                           // SearchProject: its query, as Query
-    bool all = false;      // the output operations: every row, or the selected
-};
-struct DoorResult {
-    bool result = false;   // the door's Boolean result
-    Dictionary settings;   // the option sheets: the settings they return
-};
+using DoorCall = ProjectDoors::DoorCall;
+using DoorResult = ProjectDoors::DoorResult;
 using DoorStandIn = std::function<DoorResult(WProjectView*, const DoorCall&)>;
 // An empty function restores the real doors.
 void SetStandIn(DoorStandIn standIn);

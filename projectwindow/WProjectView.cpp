@@ -93,7 +93,7 @@ WProjectView::WProjectView(QWidget* parent) : QWidget(parent, Qt::Window)
 
 // A window that goes without its close still leaves no working copies, and
 // no claim that a later window at the same address would inherit.
-WProjectView::~WProjectView() { GeneralTasks::ReleaseRecordFolders(this); }
+WProjectView::~WProjectView() { GeneralTasks::ReleaseRecordFolders(static_cast<const ProjectWindow*>(this)); }
 
 QSize WProjectView::ContentSize() const { return m_content->size(); }
 
@@ -608,8 +608,8 @@ void WProjectView::Event_Close()
     const QString idTag =
         ProjectData ? ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString()
                     : QString();
-    GeneralTasks::CleanupRecordFolderStructure(idTag, this);
-    GeneralTasks::ReleaseRecordFolders(this);
+    GeneralTasks::CleanupRecordFolderStructure(idTag, static_cast<const ProjectWindow*>(this));
+    GeneralTasks::ReleaseRecordFolders(static_cast<const ProjectWindow*>(this));
     QString path = m_showMePath;
     if (ProjectData && ProjectData->HasKey(QStringLiteral("FilePath")))
         path = ProjectData->Value(QStringLiteral("FilePath")).toString();
@@ -683,4 +683,14 @@ bool WProjectView::programTextChange() const
         return true;
     return ProjectData
         && ProjectData->Lookup(QStringLiteral("LoadingInProgress"), false).toBool();
+}
+
+void WProjectView::RefreshCounter() { GUITasks::GUICounterRefresh(this); }
+
+void WProjectView::RefreshArrowButtons() { GUITasks::ControlArrowButtons(this); }
+
+void WProjectView::RepaintStatus()
+{
+    if (CStatus)
+        CStatus->repaint();
 }

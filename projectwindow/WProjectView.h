@@ -16,6 +16,7 @@
 #include "framework/Dictionary.h"
 #include "framework/ListBox.h"
 #include "framework/Localized.h"
+#include "store/ProjectWindow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -35,7 +36,7 @@ class QPainter;
 
 #define IB_WPV_SAY(name, english) static IB_SAY_KEYED("WProjectView", name, english)
 
-class WProjectView : public QWidget {
+class WProjectView : public QWidget, public ProjectWindow {
     Q_OBJECT
 public:
     explicit WProjectView(QWidget* parent = nullptr);
@@ -44,9 +45,16 @@ public:
     // Binds the window to the project file at path, connects it and fills the
     // index. False when the window did not come up: after a refused password
     // it has closed itself; after an unreadable ProjectInfo it stays open.
-    bool ShowMe(const QString& path);
-    void UpdateGUI();
-    void UpdateGUIRecordModified();
+    bool ShowMe(const QString& path) override;
+    void UpdateGUI() override;
+    void UpdateGUIRecordModified() override;
+
+    // The rest of the face the project operations see.
+    ProjectSession& Session() override { return m_session; }
+    QWidget* Widget() override { return this; }
+    void RefreshCounter() override;
+    void RefreshArrowButtons() override;
+    void RepaintStatus() override;
 
     // The area below the menu bar that holds the controls; the layout's
     // pixel places count from its top-left corner.
@@ -59,58 +67,49 @@ public:
     // nullptr when the bar holds none.
     QAction* MenuItem(const QString& name) const;
 
-    // The seven public properties.
-    std::unique_ptr<Dictionary> ProjectData;         // created by ShowMe
-    std::unique_ptr<Database> ProjectDatabase;       // created by ShowMe
-    QList<int> LastSearchResults;
-    std::unique_ptr<Dictionary> ProjectSearch;       // created by ShowMe
-    bool FontSizeAutoChangeFlag = false;
-    int SearchNumber = 0;
-    QString LastProjectBackup;
+private:
+    ProjectSession m_session;
 
-    // Controls, named as the design names them.
+public:
+    // The seven public properties: the window's way onto its session.
+    std::unique_ptr<Dictionary>& ProjectData = m_session.ProjectData;
+    std::unique_ptr<Database>& ProjectDatabase = m_session.ProjectDatabase;
+    QList<int>& LastSearchResults = m_session.LastSearchResults;
+    std::unique_ptr<Dictionary>& ProjectSearch = m_session.ProjectSearch;
+    bool& FontSizeAutoChangeFlag = m_session.FontSizeAutoChangeFlag;
+    int& SearchNumber = m_session.SearchNumber;
+    QString& LastProjectBackup = m_session.LastProjectBackup;
+
+    // Controls, named as the design names them (those the project
+    // operations work on are declared by ProjectWindow).
     QComboBox* PMFont = nullptr;
     QComboBox* PMFontSize = nullptr;
-    ListBox* LBRecordIndex = nullptr;
     QLabel* LInformation = nullptr;
     QPushButton* BBRecordsAdd = nullptr;
-    QPushButton* BBRecordsDelete = nullptr;
-    QLineEdit* TFSearch = nullptr;
     QPushButton* BBSearchClear = nullptr;
-    QPushButton* BBSearch = nullptr;
     QLabel* LTotalRecords = nullptr;
     QPushButton* BBRecordClone = nullptr;
     QPushButton* BBToggleUnderline = nullptr;
     QPushButton* BBToggleItalic = nullptr;
     QPushButton* BBToggleBold = nullptr;
     QPushButton* BBTextColour = nullptr;
-    QTextEdit* TARecordContents = nullptr;
-    QWidget* CStatus = nullptr;
     QPushButton* BBNavigateRecordsUp = nullptr;
     QPushButton* BBNavigateRecordsDown = nullptr;
     QPushButton* BBNavigateRecordsLeft = nullptr;
     QPushButton* BBNavigateRecordsRight = nullptr;
     QPushButton* BBRecordTasks = nullptr;
-    QPushButton* BBResetRecord = nullptr;
-    QPushButton* BBUpdateRecord = nullptr;
     QFrame* Line1 = nullptr;
-    ListBox* LBAttachments = nullptr;
     QLabel* STHyperlinks = nullptr;
     QPushButton* BBHyperlinksAdd = nullptr;
-    QPushButton* BBHyperlinksDelete = nullptr;
     QPushButton* BBHyperlinkView = nullptr;
-    ListBox* LBHyperlinks = nullptr;
     QLabel* STAttachments = nullptr;
     QPushButton* BBAttachmentsAdd = nullptr;
-    QPushButton* BBAttachmentsDelete = nullptr;
     QPushButton* BBAttachmentsDownload = nullptr;
     QPushButton* BBAttachmentsExecute = nullptr;
     QTimer* TimerSaveRecord = nullptr;
-    QTextEdit* TAPrintHelper = nullptr;
     QPushButton* BBToggleNormal = nullptr;
     QPushButton* BBInsertTextTab = nullptr;
     QPushButton* BBTextColourReset = nullptr;
-    QTextEdit* TAReplacementHelper = nullptr;
     QTimer* TimerCreateProjectBackup = nullptr;
     QPushButton* BBRecordsTextColour = nullptr;
 

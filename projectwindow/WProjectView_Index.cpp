@@ -180,7 +180,7 @@ void WProjectView::LBRecordIndex_Change()
         // saved into it from an editor that no longer shows it.
         const QString current = ProjectData->Lookup(kCurrentId, QString()).toString();
         if (!current.isEmpty() && !ProjectData->Lookup(kModified, false).toBool()) {
-            GeneralTasks::CleanupRecordFolderStructure(current, this);
+            GeneralTasks::CleanupRecordFolderStructure(current, static_cast<const ProjectWindow*>(this));
             ProjectData->SetValue(kCurrentId, QString());
         }
         UpdateGUI();

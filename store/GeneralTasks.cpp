@@ -10,7 +10,7 @@
 #include "framework/Database.h"
 #include "framework/Dialogs.h"
 #include "framework/SqlDate.h"
-#include "projectwindow/WProjectView.h"
+#include "store/ProjectWindow.h"
 
 #include "core/FileTypes.h"
 #include "core/MyIdentity.h"
@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QWidget>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -31,8 +32,6 @@
 #include <map>
 
 namespace {
-
-const QString kOpenProjectFiles = QStringLiteral("OpenProjectFiles");
 
 // The platform dialogues' filter for project files.
 QString projectFileFilter() { return FileTypes::DialogFilter(FTQOVVodeFiles::All()); }
@@ -256,81 +255,6 @@ QColor GetColourFromConfigDetails(const QString& text)
                   colourComponent(m.captured(3)));
 }
 
-QString CanonicalProjectPath(const QString& path)
-{
-    if (path.isEmpty())
-        return QString();
-    const QFileInfo fi(path);
-    if (fi.exists()) {
-        const QString canonical = fi.canonicalFilePath();
-        if (!canonical.isEmpty())
-            return canonical;
-    }
-    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
-    if (!folder.isEmpty())
-        return QDir::cleanPath(folder + QLatin1Char('/') + fi.fileName());
-    return QDir::cleanPath(fi.absoluteFilePath());
-}
-
-bool SameProjectPath(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    if (a.compare(b, Qt::CaseInsensitive) == 0)
-        return true;
-    if (CanonicalProjectPath(a).compare(CanonicalProjectPath(b), Qt::CaseInsensitive) == 0)
-        return true;
-    // Two names of one file (a hard link): two windows on it would each
-    // write their own index over the other's.
-    std::error_code code;
-    return std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
-                                       std::filesystem::path(QFile::encodeName(b).toStdString()), code)
-           && !code;
-}
-
-QStringList OpenProjectFiles()
-{
-    App* app = App::instance();
-    if (!app)
-        return {};
-    return app->DataExchange.Lookup(kOpenProjectFiles, QStringList()).toStringList();
-}
-
-bool IsProjectFileOpen(const QString& path)
-{
-    const QStringList open = OpenProjectFiles();
-    for (const QString& entry : open) {
-        if (SameProjectPath(entry, path))
-            return true;
-    }
-    return false;
-}
-
-void AddOpenProjectFile(const QString& path)
-{
-    App* app = App::instance();
-    if (!app)
-        return;
-    QStringList open = OpenProjectFiles();
-    open.append(path);
-    app->DataExchange.SetValue(kOpenProjectFiles, open);
-}
-
-void WithdrawOpenProjectFile(const QString& path)
-{
-    App* app = App::instance();
-    if (!app)
-        return;
-    QStringList open = OpenProjectFiles();
-    for (int i = 0; i < open.size(); ++i) {
-        if (SameProjectPath(open.at(i), path)) {
-            open.removeAt(i);
-            app->DataExchange.SetValue(kOpenProjectFiles, open);
-            return;
-        }
-    }
-}
-
 void ShowProjectAlreadyOpenNote()
 {
     WGenericOneButtonNote::ShowMe(SayProject::WindowNotificationProjectFileAlreadyOpenHeadline(),
@@ -338,18 +262,35 @@ void ShowProjectAlreadyOpenNote()
                                   Say1::Okay());
 }
 
+namespace {
+std::function<ProjectWindow*()>& windowFactory()
+{
+    static std::function<ProjectWindow*()> f;
+    return f;
+}
+}  // namespace
+
+void SetProjectWindowFactory(std::function<ProjectWindow*()> factory)
+{
+    windowFactory() = std::move(factory);
+}
+
 bool ShowProjectWindow(const QString& path)
 {
-    auto* window = new WProjectView();
-    QPointer<WProjectView> guard(window);
+    ProjectWindow* window = windowFactory() ? windowFactory()() : nullptr;
+    if (!window) {
+        WithdrawOpenProjectFile(path);
+        return false;
+    }
+    QPointer<QWidget> guard(window->Widget());
     const bool shown = window->ShowMe(path);
     if (shown)
         return true;
     // A window that stayed open bound to the file withdraws the path itself
     // when it closes; any other failure must not leave the file refused as
     // "already in use" by a window that does not exist.
-    const bool holdsPath = guard && guard->isVisible() && guard->ProjectData &&
-                           SameProjectPath(guard->ProjectData->Lookup(QStringLiteral("FilePath"), QString()).toString(), path);
+    const bool holdsPath = guard && guard->isVisible() && window->Session().ProjectData &&
+                           SameProjectPath(window->Session().FilePath(), path);
     if (!holdsPath) {
         WithdrawOpenProjectFile(path);
         if (guard && !guard->isVisible())

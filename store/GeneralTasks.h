@@ -5,7 +5,10 @@
 // A module of free functions that keep no state, but for one registry: which
 // window holds which record folder (see ClaimRecordFolder).
 
+#include "core/OpenProjects.h"
 #include "framework/Dictionary.h"
+
+#include <functional>
 #include "framework/Localized.h"
 
 #include <QColor>
@@ -13,7 +16,7 @@
 #include <QString>
 #include <QStringList>
 
-class WProjectView;
+class ProjectWindow;
 
 namespace GeneralTasks {
 
@@ -25,7 +28,7 @@ IB_SAY_KEYED("GeneralTasks", SayButtonOpenFile, "Open project")
 // `Status` (Boolean); `FilePath` (the canonical absolute path) once the
 // chosen path was accepted. On success the path is listed in
 // App.DataExchange `OpenProjectFiles`, for the window that the caller opens
-// next with ShowProjectWindow (or WProjectView::ShowMe); on failure it is
+// next with ShowProjectWindow (or ProjectWindow::ShowMe); on failure it is
 // not listed.
 Dictionary CreateNewProject();
 
@@ -71,7 +74,7 @@ bool IsIDTag(const QString& text);
 // after the IDTag alone would be shared: loading in one window would
 // overwrite the other's working copies, closing one would delete them. A
 // window therefore claims a folder when it loads a record (`owner` is the
-// window, used only as a key). The first claimant of an IDTag gets
+// window's ProjectWindow face, used only as a key). The first claimant of an IDTag gets
 // Workspace/<22 digits>; while it holds that, any other gets
 // Workspace/<22 digits>_2, _3, ... (still swept at start-up). Main thread
 // only.
@@ -88,22 +91,14 @@ QString RecordFolderPath(const QString& idTag, const void* owner = nullptr);
 // RecordFolderPath + "/Attachments", "" when that is "".
 QString RecordAttachmentsFolderPath(const QString& idTag, const void* owner = nullptr);
 
-// The absolute path with symlinks and ".." resolved (for a file that does
-// not exist yet: its folder resolved, then its name).
-QString CanonicalProjectPath(const QString& path);
-
-// Two project paths name the same file: canonical forms equal without
-// regard to letter case.
-bool SameProjectPath(const QString& a, const QString& b);
-
-// App.DataExchange `OpenProjectFiles` as a list; empty when missing.
-QStringList OpenProjectFiles();
-// True when a path of `OpenProjectFiles` names the same file as `path`.
-bool IsProjectFileOpen(const QString& path);
-// Appends `path` to `OpenProjectFiles`.
-void AddOpenProjectFile(const QString& path);
-// Removes the first entry of `OpenProjectFiles` that names the same file.
-void WithdrawOpenProjectFile(const QString& path);
+// The list of open project files lives in the core (the application object
+// consults it too); the project operations reach it under these names.
+using OpenProjects::CanonicalProjectPath;
+using OpenProjects::SameProjectPath;
+using OpenProjects::OpenProjectFiles;
+using OpenProjects::IsProjectFileOpen;
+using OpenProjects::AddOpenProjectFile;
+using OpenProjects::WithdrawOpenProjectFile;
 
 // Shows the already-open note ("Project already in use !").
 void ShowProjectAlreadyOpenNote();
@@ -113,6 +108,9 @@ void ShowProjectAlreadyOpenNote();
 // (refused password, unreadable file) the path leaves `OpenProjectFiles`
 // again, unless the window stayed open holding it.
 bool ShowProjectWindow(const QString& path);
+// How ShowProjectWindow makes a new, empty project window; the project
+// window installs it.
+void SetProjectWindowFactory(std::function<ProjectWindow*()> factory);
 
 // Creates the project file at `path` with the schema and the first
 // ProjectInfo row, timed at `when`, keyed with the default project key. An

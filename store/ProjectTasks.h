@@ -9,7 +9,7 @@
 #include <QString>
 
 class QRandomGenerator;
-class WProjectView;
+class ProjectWindow;
 
 namespace ProjectTasks {
 
@@ -20,18 +20,18 @@ namespace ProjectTasks {
 // row is inserted, hyperlinks) to its Data row in one transaction. `idTag`
 // "" means CurrentRecordIDTag. False when the row could not be read or
 // written; the modified flags then stay set.
-bool SaveCurrentRecord(WProjectView* view, const QString& idTag);
+bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag);
 
 // Loads the record of the selected index row into the window. `discard`:
 // ask the reload question first; `force`: ask nothing. False when the user
 // cancelled, the save before the switch failed (the edits stay and the
 // selection returns to the loaded record) or the row could not be read.
-bool GetRecordContents(WProjectView* view, bool discard, bool force);
+bool GetRecordContents(ProjectWindow* view, bool discard, bool force);
 
 // True while the loaded record's attachments may be added or deleted:
 // False after its stored attachment container could not be read, so that a
 // later save never rewrites it without those files.
-bool AttachmentsEditable(WProjectView* view);
+bool AttachmentsEditable(ProjectWindow* view);
 
 // The text of an attachment row: size in MB with two decimals, " MB | ",
 // the file name.
@@ -42,38 +42,38 @@ QString HyperlinkRowText(const QString& url, const QString& title);
 // --- the record index -----------------------------------------------------
 
 // Rebuilds LBRecordIndex from ProjectInfo.RecordIndex.
-bool GetRecordIndex(WProjectView* view, bool keepSelection);
+bool GetRecordIndex(ProjectWindow* view, bool keepSelection);
 
 // Writes LBRecordIndex back to ProjectInfo.RecordIndex and inserts the
 // default Data row of every entry that has none, in one transaction.
-bool SaveRecordIndex(WProjectView* view);
+bool SaveRecordIndex(ProjectWindow* view);
 
 // The work of SaveRecordIndex without its commit, dated `now`: the caller
 // commits it together with its own changes, or rolls it all back, and
 // reports an engine error itself. False, already reported and rolled back,
 // when ProjectInfo or Data cannot be read.
-bool WriteRecordIndex(WProjectView* view, const QDateTime& now);
+bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now);
 
 // Adds a record after the selected row (or at the end); returns its IDTag.
-QString AddNewRecord(WProjectView* view, const QString& headline);
+QString AddNewRecord(ProjectWindow* view, const QString& headline);
 
 // Copies the selected record (index entry and Data row) under a new IDTag,
 // in one transaction: when it fails, neither the copy's entry nor its row
 // stays, in the store or in the list.
-bool CloneRecord(WProjectView* view);
+bool CloneRecord(ProjectWindow* view);
 
 // Deletes the selected records after the user confirmed.
-bool DeleteSelectedRecords(WProjectView* view);
+bool DeleteSelectedRecords(ProjectWindow* view);
 
-bool MoveSelectedRecordsLeft(WProjectView* view);
-bool MoveSelectedRecordsRight(WProjectView* view);
-bool MoveSelectedRecordsUp(WProjectView* view);
-bool MoveSelectedRecordsDown(WProjectView* view);
-bool ChangeIndexColour(WProjectView* view, const QString& colour);
+bool MoveSelectedRecordsLeft(ProjectWindow* view);
+bool MoveSelectedRecordsRight(ProjectWindow* view);
+bool MoveSelectedRecordsUp(ProjectWindow* view);
+bool MoveSelectedRecordsDown(ProjectWindow* view);
+bool ChangeIndexColour(ProjectWindow* view, const QString& colour);
 
 // Asks for a sort scheme and a confirmation, then re-sorts the stored index
 // and rebuilds the list.
-bool SortRecordIndex(WProjectView* view);
+bool SortRecordIndex(ProjectWindow* view);
 
 // --- helpers ----------------------------------------------------------------
 
@@ -81,7 +81,7 @@ bool SortRecordIndex(WProjectView* view);
 // LBRecordIndex (view may be null: then no clash test). The random part is
 // drawn from `random`, the global generator when null; a seeded one makes
 // the draws known in advance.
-QString NewIDTag(WProjectView* view, const QDateTime& when = QDateTime::currentDateTime(),
+QString NewIDTag(ProjectWindow* view, const QDateTime& when = QDateTime::currentDateTime(),
                  QRandomGenerator* random = nullptr);
 
 // Three blanks per indent level; the displayed prefix is capped at

@@ -7,7 +7,7 @@
 #include "core/SayProject.h"
 #include "framework/ListBox.h"
 #include "framework/SqlDate.h"
-#include "projectwindow/WProjectView.h"
+#include "store/ProjectWindow.h"
 #include "store/GeneralTasks.h"
 #include "store/StoreInternal.h"
 #include "store/WSortRecordIndex.h"
@@ -36,7 +36,7 @@ QStringList selectedRecords(const ListBox* list)
 // afterwards when other records are selected, never in the middle. Rows
 // that only moved keep their records selected and raise nothing, so the
 // window does not take them for a switch to another record.
-template <typename F> void changeList(WProjectView* view, F&& change)
+template <typename F> void changeList(ProjectWindow* view, F&& change)
 {
     ListBox* list = view->LBRecordIndex;
     const QStringList before = selectedRecords(list);
@@ -135,7 +135,7 @@ QString entryHeadline(const QString& entry)
     return entry.mid(at).trimmed();
 }
 
-bool afterMove(WProjectView* view)
+bool afterMove(ProjectWindow* view)
 {
     ProjectTasks::SaveRecordIndex(view);
     UpdateGUI(view);
@@ -147,7 +147,7 @@ bool afterMove(WProjectView* view)
 
 namespace ProjectTasks {
 
-QString AddNewRecord(WProjectView* view, const QString& headline)
+QString AddNewRecord(ProjectWindow* view, const QString& headline)
 {
     const QString idTag = NewIDTag(view);
     QString text = headline;
@@ -184,7 +184,7 @@ QString AddNewRecord(WProjectView* view, const QString& headline)
     return idTag;
 }
 
-bool CloneRecord(WProjectView* view)
+bool CloneRecord(ProjectWindow* view)
 {
     ListBox* list = view->LBRecordIndex;
     const int source = list->ListIndex();
@@ -209,7 +209,7 @@ bool CloneRecord(WProjectView* view)
 
     // The copy's entry, its Data row and its contents are committed
     // together, so a failure leaves no half-made copy behind.
-    Database* db = view->ProjectDatabase.get();
+    Database* db = view->Session().ProjectDatabase.get();
     const auto fail = [&](bool engine) {
         if (engine)
             LogEngineError(QStringLiteral("ProjectTasks.CloneRecord"), *db);
@@ -252,7 +252,7 @@ bool CloneRecord(WProjectView* view)
     return true;
 }
 
-bool DeleteSelectedRecords(WProjectView* view)
+bool DeleteSelectedRecords(ProjectWindow* view)
 {
     ListBox* list = view->LBRecordIndex;
     int selected = 0;
@@ -260,7 +260,7 @@ bool DeleteSelectedRecords(WProjectView* view)
         selected += list->Selected(row) ? 1 : 0;
     const bool plural = selected >= 2;
     const QString answer = WGenericTwoButtonDialogue::ShowMe(
-        view,
+        view->Widget(),
         plural ? SayProject::WindowConfirmDeleteRecordsHeadline() : SayProject::WindowConfirmDeleteRecordHeadline(),
         plural ? SayProject::WindowConfirmDeleteRecordsMessage() : SayProject::WindowConfirmDeleteRecordMessage(),
         plural ? SayProject::ButtonConfirmDeleteRecords() : SayProject::ButtonConfirmDeleteRecord(),
@@ -279,7 +279,7 @@ bool DeleteSelectedRecords(WProjectView* view)
         return true;
     }
 
-    Database* db = view->ProjectDatabase.get();
+    Database* db = view->Session().ProjectDatabase.get();
     std::unique_ptr<RecordSet> info;
     if (db)
         info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));
@@ -359,7 +359,7 @@ bool DeleteSelectedRecords(WProjectView* view)
     return true;
 }
 
-bool MoveSelectedRecordsLeft(WProjectView* view)
+bool MoveSelectedRecordsLeft(ProjectWindow* view)
 {
     changeList(view, [](ListBox* list) {
         for (int row = 0; row < list->ListCount(); ++row) {
@@ -375,7 +375,7 @@ bool MoveSelectedRecordsLeft(WProjectView* view)
     return afterMove(view);
 }
 
-bool MoveSelectedRecordsRight(WProjectView* view)
+bool MoveSelectedRecordsRight(ProjectWindow* view)
 {
     changeList(view, [](ListBox* list) {
         for (int row = 0; row < list->ListCount(); ++row) {
@@ -389,7 +389,7 @@ bool MoveSelectedRecordsRight(WProjectView* view)
     return afterMove(view);
 }
 
-bool MoveSelectedRecordsUp(WProjectView* view)
+bool MoveSelectedRecordsUp(ProjectWindow* view)
 {
     changeList(view, [](ListBox* list) {
         // A selected block that starts at the first row cannot move.
@@ -409,7 +409,7 @@ bool MoveSelectedRecordsUp(WProjectView* view)
     return afterMove(view);
 }
 
-bool MoveSelectedRecordsDown(WProjectView* view)
+bool MoveSelectedRecordsDown(ProjectWindow* view)
 {
     changeList(view, [](ListBox* list) {
         const int last = list->ListCount() - 1;
@@ -429,7 +429,7 @@ bool MoveSelectedRecordsDown(WProjectView* view)
     return afterMove(view);
 }
 
-bool ChangeIndexColour(WProjectView* view, const QString& colour)
+bool ChangeIndexColour(ProjectWindow* view, const QString& colour)
 {
     ListBox* list = view->LBRecordIndex;
     for (int row = 0; row < list->ListCount(); ++row) {
@@ -441,19 +441,19 @@ bool ChangeIndexColour(WProjectView* view, const QString& colour)
     return true;
 }
 
-bool SortRecordIndex(WProjectView* view)
+bool SortRecordIndex(ProjectWindow* view)
 {
     const Dictionary settings = WSortRecordIndex::ShowMe(view);
     if (!settings.Lookup(QStringLiteral("SuccessFlag"), false).toBool())
         return false;
     const QString answer = WGenericTwoButtonDialogue::ShowMe(
-        view, SayProject::WindowConfirmSortingIndexHeadline(), SayProject::WindowConfirmSortingIndexMessage(),
+        view->Widget(), SayProject::WindowConfirmSortingIndexHeadline(), SayProject::WindowConfirmSortingIndexMessage(),
         Say1::Proceed(), Say1::Cancel());
     if (answer != QLatin1String("1"))
         return false;
 
     const QString now = SqlDate::SQLDateTime(QDateTime::currentDateTime());
-    Database* db = view->ProjectDatabase.get();
+    Database* db = view->Session().ProjectDatabase.get();
     std::unique_ptr<RecordSet> info;
     if (db)
         info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));

@@ -7,7 +7,7 @@
 #include "framework/ListBox.h"
 #include "framework/Rtf.h"
 #include "framework/SqlDate.h"
-#include "projectwindow/WProjectView.h"
+#include "store/ProjectWindow.h"
 #include "store/GeneralTasks.h"
 #include "store/StoreInternal.h"
 
@@ -28,7 +28,7 @@ const QChar kTab = QLatin1Char('\t');
 // A window whose index was never read (its opening stopped before) counts
 // as unread too.
 const QString kIndexUnread = QStringLiteral("RecordIndexUnread");
-bool indexUnread(WProjectView* view) { return Data(view).Lookup(kIndexUnread, true).toBool(); }
+bool indexUnread(ProjectWindow* view) { return Data(view).Lookup(kIndexUnread, true).toBool(); }
 
 // Headlines of the stored entries by IDTag, so that a row whose headline was
 // emptied can keep its stored one.
@@ -68,7 +68,7 @@ QString CleanHeadline(const QString& text)
     return cleaned.trimmed();
 }
 
-QString NewIDTag(WProjectView* view, const QDateTime& when, QRandomGenerator* random)
+QString NewIDTag(ProjectWindow* view, const QDateTime& when, QRandomGenerator* random)
 {
     if (!random)
         random = QRandomGenerator::global();
@@ -87,7 +87,7 @@ QString NewIDTag(WProjectView* view, const QDateTime& when, QRandomGenerator* ra
     }
 }
 
-bool GetRecordIndex(WProjectView* view, bool keepSelection)
+bool GetRecordIndex(ProjectWindow* view, bool keepSelection)
 {
     ListBox* list = view->LBRecordIndex;
     const QList<int> selectedBefore = SelectedRows(list);
@@ -100,14 +100,14 @@ bool GetRecordIndex(WProjectView* view, bool keepSelection)
         list->DeleteAllRows();
 
         std::unique_ptr<RecordSet> rs;
-        if (view->ProjectDatabase)
-            rs = view->ProjectDatabase->SQLSelect(QStringLiteral("SELECT RecordIndex FROM ProjectInfo"));
+        if (view->Session().ProjectDatabase)
+            rs = view->Session().ProjectDatabase->SQLSelect(QStringLiteral("SELECT RecordIndex FROM ProjectInfo"));
         if (!rs) {
             list->setUpdatesEnabled(true);
             LogTableError(QStringLiteral("ProjectTasks.GetRecordIndex"), QStringLiteral("ProjectInfo"));
             // The engine's error state would otherwise fail the next save.
-            if (view->ProjectDatabase)
-                view->ProjectDatabase->Rollback();
+            if (view->Session().ProjectDatabase)
+                view->Session().ProjectDatabase->Rollback();
             ok = false;
         } else {
             const QString index = rs->EOF_() ? QString() : rs->Field(QStringLiteral("RecordIndex")).StringValue();
@@ -163,10 +163,10 @@ bool GetRecordIndex(WProjectView* view, bool keepSelection)
     return true;
 }
 
-bool WriteRecordIndex(WProjectView* view, const QDateTime& now)
+bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now)
 {
     const QString nowText = SqlDate::SQLDateTime(now);
-    Database* db = view->ProjectDatabase.get();
+    Database* db = view->Session().ProjectDatabase.get();
     ListBox* list = view->LBRecordIndex;
 
     if (indexUnread(view)) {
@@ -254,11 +254,11 @@ bool WriteRecordIndex(WProjectView* view, const QDateTime& now)
     return true;
 }
 
-bool SaveRecordIndex(WProjectView* view)
+bool SaveRecordIndex(ProjectWindow* view)
 {
     if (!WriteRecordIndex(view, QDateTime::currentDateTime()))
         return false;
-    Database* db = view->ProjectDatabase.get();
+    Database* db = view->Session().ProjectDatabase.get();
     if (!db->Error())
         db->Commit();
     if (db->Error()) {

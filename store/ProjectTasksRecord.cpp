@@ -11,7 +11,7 @@
 #include "framework/Rtf.h"
 #include "framework/SqlDate.h"
 #include "framework/Ticks.h"
-#include "projectwindow/WProjectView.h"
+#include "store/ProjectWindow.h"
 #include "store/GeneralTasks.h"
 #include "store/StoreInternal.h"
 
@@ -77,7 +77,7 @@ struct Packed {
 
 // Packs the record folder's Attachments. False with `error` set when the
 // attachments cannot be packed; any temporary file is then gone.
-bool packAttachments(WProjectView* view, Packed& packed, QString& error)
+bool packAttachments(ProjectWindow* view, Packed& packed, QString& error)
 {
     if (view->LBAttachments->ListCount() == 0) {
         packed.container = QByteArrayLiteral("None");
@@ -117,7 +117,7 @@ bool packAttachments(WProjectView* view, Packed& packed, QString& error)
         packed.names = QStringLiteral("");
     // Checked before anything is packed: a container must stay below 2 GiB
     // and within what the engine stores as one value.
-    const qint64 limit = containerLimit(view->ProjectDatabase.get());
+    const qint64 limit = containerLimit(view->Session().ProjectDatabase.get());
     if (total >= limit) {
         error = QStringLiteral("the attached files take %1 bytes, more than the %2 bytes one record can store")
                     .arg(total)
@@ -178,7 +178,7 @@ QString hyperlinkEntries(const ListBox* links)
 }
 
 // Ends a save: the status lamp leaves its busy colour and the buttons follow the flags.
-bool endSave(WProjectView* view, bool result, const QString& containerPath)
+bool endSave(ProjectWindow* view, bool result, const QString& containerPath)
 {
     if (!containerPath.isEmpty())
         QFile::remove(containerPath);
@@ -187,7 +187,7 @@ bool endSave(WProjectView* view, bool result, const QString& containerPath)
     return result;
 }
 
-bool endLoad(WProjectView* view, bool result)
+bool endLoad(ProjectWindow* view, bool result)
 {
     Data(view).SetValue(QStringLiteral("LoadingInProgress"), false);
     RepaintStatus(view);
@@ -197,7 +197,7 @@ bool endLoad(WProjectView* view, bool result)
 // The loaded record's row is selected again (the switch did not happen).
 // Quietly: a selection change would make the window save the edits that the
 // user has just chosen to keep unsaved.
-void reselectLoadedRecord(WProjectView* view)
+void reselectLoadedRecord(ProjectWindow* view)
 {
     {
         const QSignalBlocker blocker(view->LBRecordIndex);
@@ -224,15 +224,15 @@ QString HyperlinkRowText(const QString& url, const QString& title)
     return title.isEmpty() ? url : title + QStringLiteral(" | ") + url;
 }
 
-bool AttachmentsEditable(WProjectView* view)
+bool AttachmentsEditable(ProjectWindow* view)
 {
-    if (!view->ProjectData)
+    if (!view->Session().ProjectData)
         return false;
     const QString idTag = Text(view, QStringLiteral("CurrentRecordIDTag"));
     return GeneralTasks::IsIDTag(idTag) && !Flag(view, kUnreadable);
 }
 
-bool SaveCurrentRecord(WProjectView* view, const QString& idTag)
+bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
 {
     Dictionary& data = Data(view);
     data.SetValue(QStringLiteral("SavingInProgress"), true);
@@ -242,7 +242,7 @@ bool SaveCurrentRecord(WProjectView* view, const QString& idTag)
     const QString loaded = Text(view, QStringLiteral("CurrentRecordIDTag"));
     const QString tag = idTag.isEmpty() ? loaded : idTag;
     const bool attachmentsChanged = Flag(view, QStringLiteral("CurrentRecordAttachmentsModifiedFlag"));
-    Database* db = view->ProjectDatabase.get();
+    Database* db = view->Session().ProjectDatabase.get();
 
     // The content always comes from the window, so it may only go to the
     // row of the record the window has loaded: anything else would write
@@ -321,7 +321,7 @@ bool SaveCurrentRecord(WProjectView* view, const QString& idTag)
     return endSave(view, true, packed.containerPath);
 }
 
-bool GetRecordContents(WProjectView* view, bool discard, bool force)
+bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
 {
     Dictionary& data = Data(view);
     ListBox* index = view->LBRecordIndex;
@@ -330,20 +330,20 @@ bool GetRecordContents(WProjectView* view, bool discard, bool force)
 
     if (discard) {
         const QString answer = WGenericTwoButtonDialogue::ShowMe(
-            view, SayProject::WindowDiscardRecordHeadline(), SayProject::WindowDiscardInputMessage(),
+            view->Widget(), SayProject::WindowDiscardRecordHeadline(), SayProject::WindowDiscardInputMessage(),
             SayProject::ButtonConfirmProceed(), Say1::Cancel());
         if (answer != QLatin1String("1"))
             return endLoad(view, false);
     } else if (!force && Flag(view, QStringLiteral("CurrentRecordModifiedFlag"))) {
         const QString answer = WGenericThreeButtonDialogue::ShowMe(
-            view, SayProject::WindowDiscardRecordModificationsHeadline(),
+            view->Widget(), SayProject::WindowDiscardRecordModificationsHeadline(),
             SayProject::WindowDiscardRecordModificationsMessage(), Say1::Save(),
             SayProject::ButtonDiscardRecordModifications(), Say1::Cancel());
         if (answer == QLatin1String("1")) {
             view->BBUpdateRecord->setEnabled(false);
             view->BBUpdateRecord->setText(Say1::PleaseWait());
             view->BBResetRecord->setEnabled(false);
-            view->repaint();
+            view->Widget()->repaint();
             if (!SaveCurrentRecord(view, QString())) {
                 // The edits stay in the window; the switch does not happen.
                 reselectLoadedRecord(view);
@@ -367,13 +367,13 @@ bool GetRecordContents(WProjectView* view, bool discard, bool force)
 
     const QString rowTag = index->RowTag(index->ListIndex()).toString();
     std::unique_ptr<RecordSet> rs;
-    if (view->ProjectDatabase)
-        rs = view->ProjectDatabase->SQLSelect(
+    if (view->Session().ProjectDatabase)
+        rs = view->Session().ProjectDatabase->SQLSelect(
             QStringLiteral("SELECT IDTag,Text,BinaryData,Hyperlinks FROM Data WHERE IDTag = ?"), {rowTag});
     if (!rs) {
         LogTableError(QStringLiteral("ProjectTasks.GetRecordContents"), QStringLiteral("Data"));
-        if (view->ProjectDatabase)
-            view->ProjectDatabase->Rollback();   // clears the error state
+        if (view->Session().ProjectDatabase)
+            view->Session().ProjectDatabase->Rollback();   // clears the error state
         // The editor still shows the loaded record: the selection goes back
         // to it, so that no command takes the other row for the one shown.
         reselectLoadedRecord(view);

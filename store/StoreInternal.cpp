@@ -2,28 +2,27 @@
 
 #include "core/MyLog.h"
 #include "framework/ListBox.h"
-#include "projectwindow/GUITasks.h"
-#include "projectwindow/WProjectView.h"
+#include "store/ProjectWindow.h"
 
 #include <QRegularExpression>
 
 namespace StoreInternal {
 
-Dictionary& Data(WProjectView* view)
+Dictionary& Data(ProjectWindow* view)
 {
-    if (!view->ProjectData)
-        view->ProjectData = std::make_unique<Dictionary>();
-    return *view->ProjectData;
+    if (!view->Session().ProjectData)
+        view->Session().ProjectData = std::make_unique<Dictionary>();
+    return *view->Session().ProjectData;
 }
 
-bool Flag(WProjectView* view, const QString& key) { return Data(view).Lookup(key, false).toBool(); }
+bool Flag(ProjectWindow* view, const QString& key) { return Data(view).Lookup(key, false).toBool(); }
 
-QString Text(WProjectView* view, const QString& key)
+QString Text(ProjectWindow* view, const QString& key)
 {
     return Data(view).Lookup(key, QString()).toString();
 }
 
-int Int(WProjectView* view, const QString& key, int defaultValue)
+int Int(ProjectWindow* view, const QString& key, int defaultValue)
 {
     bool ok = false;
     const int value = Data(view).Lookup(key, defaultValue).toInt(&ok);
@@ -87,9 +86,9 @@ QList<int> SelectedRows(const ListBox* list)
     return list->SelectedRows();
 }
 
-void SyncLoadedRecordPosition(WProjectView* view)
+void SyncLoadedRecordPosition(ProjectWindow* view)
 {
-    if (!view->ProjectData)
+    if (!view->Session().ProjectData)
         return;
     const QString loaded = Text(view, QStringLiteral("CurrentRecordIDTag"));
     const int position = Int(view, QStringLiteral("CurrentRecordIndexPosition"), -1);
@@ -108,13 +107,9 @@ void SyncLoadedRecordPosition(WProjectView* view)
     Data(view).SetValue(QStringLiteral("CurrentRecordIndexPosition"), found);
 }
 
-void CounterRefresh(WProjectView* view) { GUITasks::GUICounterRefresh(view); }
-void ArrowButtons(WProjectView* view) { GUITasks::ControlArrowButtons(view); }
-void UpdateGUI(WProjectView* view) { view->UpdateGUI(); }
-void RepaintStatus(WProjectView* view)
-{
-    if (view->CStatus)
-        view->CStatus->repaint();
-}
+void CounterRefresh(ProjectWindow* view) { view->RefreshCounter(); }
+void ArrowButtons(ProjectWindow* view) { view->RefreshArrowButtons(); }
+void UpdateGUI(ProjectWindow* view) { view->UpdateGUI(); }
+void RepaintStatus(ProjectWindow* view) { view->RepaintStatus(); }
 
 }  // namespace StoreInternal

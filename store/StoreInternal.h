@@ -10,15 +10,15 @@
 #include <QVariant>
 
 class ListBox;
-class WProjectView;
+class ProjectWindow;
 
 namespace StoreInternal {
 
 // The window's ProjectData, created when missing.
-Dictionary& Data(WProjectView* view);
-bool Flag(WProjectView* view, const QString& key);
-QString Text(WProjectView* view, const QString& key);
-int Int(WProjectView* view, const QString& key, int defaultValue);
+Dictionary& Data(ProjectWindow* view);
+bool Flag(ProjectWindow* view, const QString& key);
+QString Text(ProjectWindow* view, const QString& key);
+int Int(ProjectWindow* view, const QString& key, int defaultValue);
 
 // Logs at level "Error" and shows the message.
 void LogError(const QString& message);
@@ -44,11 +44,11 @@ QList<int> SelectedRows(const ListBox* list);
 
 // After the operations moved rows: CurrentRecordIndexPosition follows the
 // loaded record to its present row (or -1 when it has none).
-void SyncLoadedRecordPosition(WProjectView* view);
+void SyncLoadedRecordPosition(ProjectWindow* view);
 
-void CounterRefresh(WProjectView* view);
-void ArrowButtons(WProjectView* view);
-void UpdateGUI(WProjectView* view);
-void RepaintStatus(WProjectView* view);
+void CounterRefresh(ProjectWindow* view);
+void ArrowButtons(ProjectWindow* view);
+void UpdateGUI(ProjectWindow* view);
+void RepaintStatus(ProjectWindow* view);
 
 }  // namespace StoreInternal

@@ -4,7 +4,7 @@
 #include "core/GenericDialogues.h"
 #include "core/Say1.h"
 #include "framework/Dialogs.h"
-#include "projectwindow/WProjectView.h"
+#include "store/ProjectWindow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -92,13 +92,13 @@ void WSortRecordIndex::BBAction2_Action()
 
 WSortRecordIndex* WSortRecordIndex::Instance() { return sharedInstance().data(); }
 
-Dictionary WSortRecordIndex::ShowMe(WProjectView* view)
+Dictionary WSortRecordIndex::ShowMe(ProjectWindow* view)
 {
     // Each showing builds a new sheet, so nothing carries over from the last.
     // A sheet still open over another project window is that window's
     // question: it stays, and its caller gets its own answer. Watched from
     // the start: the sheet goes with its window should that go while it waits.
-    QPointer<WSortRecordIndex> sheet = new WSortRecordIndex(view);
+    QPointer<WSortRecordIndex> sheet = new WSortRecordIndex(view->Widget());
     sharedInstance() = sheet;
     sheet->UserSettings = Dictionary();
     Dialogs::ExecModal(sheet);

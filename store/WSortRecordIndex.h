@@ -11,7 +11,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class WProjectView;
+class ProjectWindow;
 
 class WSortRecordIndex : public QDialog {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     // "AdditionDateAscending", "AdditionDateDescending") when it is True.
     // A sheet closed without a button gives `SuccessFlag` False. Every
     // showing starts afresh at row 0.
-    static Dictionary ShowMe(WProjectView* view);
+    static Dictionary ShowMe(ProjectWindow* view);
 
     // The shown sheet, or nullptr.
     static WSortRecordIndex* Instance();

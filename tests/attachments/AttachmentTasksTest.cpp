@@ -382,14 +382,31 @@ TEST_F(AttachmentTasksTest, TheRealFileDialogueOpensInTheHomeFolderWithItsOwnCap
     QStringList captions;
     QString openedIn;
     bool modalOverWindow = false;
+    // The dialogue enables Open only once it has taken the chosen name in,
+    // which a loaded machine may take a while to do: the press waits for it.
+    QPointer<QFileDialog> seen;
+    QDeadlineTimer giveUp;
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (seen) {
+            auto* box = seen->findChild<QDialogButtonBox*>();
+            QAbstractButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+            if (open && open->isEnabled()) {
+                poll.stop();
+                QTest::mouseClick(open, Qt::LeftButton);
+            } else if (giveUp.hasExpired()) {
+                poll.stop();
+                seen->reject();
+            }
+            return;
+        }
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             if (!dialog || !dialog->isVisible())
                 continue;
-            poll.stop();
+            seen = dialog;
+            giveUp.setRemainingTime(30000);
             openedIn = dialog->directory().absolutePath();
             modalOverWindow = dialog->parentWidget() == view && dialog->windowModality() == Qt::WindowModal;
             auto* box = dialog->findChild<QDialogButtonBox*>();
@@ -397,11 +414,6 @@ TEST_F(AttachmentTasksTest, TheRealFileDialogueOpensInTheHomeFolderWithItsOwnCap
                 for (QAbstractButton* b : box->buttons())
                     captions << b->text();
             dialog->selectFile(picked);
-            QAbstractButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
-            if (open && open->isEnabled())
-                QTest::mouseClick(open, Qt::LeftButton);
-            else
-                dialog->reject();
             return;
         }
     });

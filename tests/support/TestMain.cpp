@@ -1,6 +1,7 @@
 // Entry point of every test executable: the program's own application object
 // (so that an exception escaping an event handler takes the program's path)
 // under the offscreen platform, then GoogleTest.
+#include "app/InstallEverything.h"
 #include "core/IdeabookApplication.h"
 
 #include <gtest/gtest.h>
@@ -11,5 +12,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     IdeabookApplication app(argc, argv);
+    InstallEverything();
     return RUN_ALL_TESTS();
 }
