@@ -1,5 +1,6 @@
 #include "framework/Database.h"
 
+#include "framework/Checked.h"
 #include "framework/SqlDate.h"
 
 #include <QDate>
@@ -59,7 +60,8 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
         const QByteArray b = v.toByteArray();
         if (b.isEmpty())
             return sqlite3_bind_zeroblob(stmt, index, 0);
-        return sqlite3_bind_blob(stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+        return sqlite3_bind_blob64(stmt, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
+                                   SQLITE_TRANSIENT);
     }
     case QMetaType::Bool:
         // Booleans are stored as the integers 1 and 0.
@@ -90,7 +92,8 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
                                  -1, SQLITE_TRANSIENT);
     default: {
         const QByteArray t = v.toString().toUtf8();
-        return sqlite3_bind_text(stmt, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+        return sqlite3_bind_text64(stmt, index, t.constData(), static_cast<sqlite3_uint64>(t.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     }
 }
@@ -324,7 +327,7 @@ int RecordSet::RecordCount() const
 
 int RecordSet::FieldCount() const
 {
-    return m_columns.size();
+    return Checked::ClampToInt(m_columns.size());
 }
 
 QString RecordSet::ColumnName(int index1) const
@@ -503,7 +506,8 @@ QString Database::ErrorMessage() const
 bool Database::applyKey(const QString& key)
 {
     const QByteArray k = key.toUtf8();
-    const int rc = sqlite3_key(m_db, k.constData(), k.size());
+    const std::optional<int> length = Checked::ToInt(k.size());
+    const int rc = length ? sqlite3_key(m_db, k.constData(), *length) : SQLITE_TOOBIG;
     if (rc != SQLITE_OK) {
         setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
         return false;
@@ -618,7 +622,8 @@ bool Database::ensureTransaction()
 
 bool Database::prepareOne(const QByteArray& text, sqlite3_stmt** stmt, const char** tail)
 {
-    const int rc = sqlite3_prepare_v2(m_db, text.constData(), text.size(), stmt, tail);
+    const std::optional<int> length = Checked::ToInt(text.size());
+    const int rc = length ? sqlite3_prepare_v2(m_db, text.constData(), *length, stmt, tail) : SQLITE_TOOBIG;
     if (rc != SQLITE_OK || !*stmt) {
         setError(rc != SQLITE_OK ? rc : SQLITE_MISUSE,
                  rc != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("empty statement"));
@@ -810,7 +815,8 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const QString& sql, const QVarian
                                   QStringLiteral(", ") + sql.mid(m.capturedEnd());
         const QByteArray wtext = withRowid.toUtf8();
         sqlite3_stmt* ws = nullptr;
-        rc = sqlite3_prepare_v2(m_db, wtext.constData(), wtext.size(), &ws, nullptr);
+        const std::optional<int> wlength = Checked::ToInt(wtext.size());
+        rc = wlength ? sqlite3_prepare_v2(m_db, wtext.constData(), *wlength, &ws, nullptr) : SQLITE_TOOBIG;
         bool ok = rc == SQLITE_OK && ws && sqlite3_column_count(ws) == cols + 1;
         if (ok) {
             const char* t = sqlite3_column_table_name(ws, 0);
@@ -903,7 +909,8 @@ bool Database::Encrypt(const QString& newKey)
         return false;
     }
     const QByteArray k = newKey.toUtf8();
-    const int rc = sqlite3_rekey(m_db, k.constData(), k.size());
+    const std::optional<int> length = Checked::ToInt(k.size());
+    const int rc = length ? sqlite3_rekey(m_db, k.constData(), *length) : SQLITE_TOOBIG;
     if (rc != SQLITE_OK) {
         setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
         return false;

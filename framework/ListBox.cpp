@@ -166,7 +166,7 @@ void ListBox::applyColumnWidths()
             }
             used += sizes[c];
         }
-        for (int c = parts.size(); c < columns; ++c)
+        for (qsizetype c = parts.size(); c < columns; ++c)
             ++rest;
         const int share = rest > 0 ? std::max(0, (available - used) / rest) : 0;
         for (int c = 0; c < columns; ++c) {
@@ -640,11 +640,11 @@ void ListBox::startDrag(Qt::DropActions supportedActions)
     QModelIndexList indexes;
     for (QTreeWidgetItem* it : rows)
         indexes.append(indexFromItem(it, 0));
-    QMimeData* data = model()->mimeData(indexes);
-    if (!data)
+    QMimeData* mime = model()->mimeData(indexes);
+    if (!mime)
         return;
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(mime);
     // The first dragged row, as the list shows it, goes with the pointer.
     const QRect first = visualItemRect(rows.first()).intersected(viewport()->rect());
     if (!first.isEmpty()) {

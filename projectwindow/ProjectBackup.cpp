@@ -214,9 +214,9 @@ Result Run(const Job& job)
     const QFileInfo newest(backup1);
     const bool sourceExists = source.exists() && source.isFile();
     if (!sourceExists && !newest.exists()) {
-        Result unchanged;
-        unchanged.outcome = Outcome::Unchanged;
-        return unchanged;
+        Result same;
+        same.outcome = Outcome::Unchanged;
+        return same;
     }
     if (!sourceExists)
         return failed(QStringLiteral("the project file '%1' cannot be found").arg(job.fileName));
@@ -241,9 +241,9 @@ Result Run(const Job& job)
                                ? sourceTime == job.lastSourceTime
                                : sameModificationTime(sourceTime, newest.lastModified());
     if (newest.exists() && unchanged) {
-        Result unchanged;
-        unchanged.outcome = Outcome::Unchanged;
-        return unchanged;
+        Result same;
+        same.outcome = Outcome::Unchanged;
+        return same;
     }
 
     QString why;

@@ -295,7 +295,7 @@ bool DeleteSelectedRecords(ProjectWindow* view)
     QStringList deleted;
     {
         const QSignalBlocker blocker(list);
-        for (int n = rows.size() - 1; n >= 0; --n) {
+        for (qsizetype n = rows.size() - 1; n >= 0; --n) {
             const int row = rows.at(n);
             const QString id = list->RowTag(row).toString();
             list->RemoveRow(row);

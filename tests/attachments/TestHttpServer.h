@@ -74,7 +74,7 @@ private:
             auto* buffer = new QByteArray;
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
                 buffer->append(socket->readAll());
-                const int end = buffer->indexOf("\r\n\r\n");
+                const qsizetype end = buffer->indexOf("\r\n\r\n");
                 if (end < 0)
                     return;
                 const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');

@@ -65,7 +65,7 @@ protected:
     QStringList EntriesOfLastRun() const
     {
         const QStringList all = Entries();
-        int start = all.lastIndexOf(QStringLiteral("Info | Starting application. Hello :-)"));
+        qsizetype start = all.lastIndexOf(QStringLiteral("Info | Starting application. Hello :-)"));
         return start < 0 ? QStringList() : all.mid(start);
     }
 

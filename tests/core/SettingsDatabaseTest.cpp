@@ -113,7 +113,7 @@ TEST_F(SettingsDatabaseTest, SaveReplacesTheRowsAndCountsThem)
     EXPECT_EQ(rows.value(QStringLiteral("DefaultFontSize")), QStringLiteral("14"));
     EXPECT_EQ(rows.value(QStringLiteral("UpdateAutoSearch")), QStringLiteral("True"));
 
-    const int before = Entries().size();
+    const qsizetype before = Entries().size();
     EXPECT_TRUE(MyIdentity::ConfigSave(true));
     EXPECT_EQ(Entries().size(), before);   // quiet
 }

@@ -84,7 +84,7 @@ TEST_F(SingleInstanceTest, SecondStartOpensItsPathInTheFirstAndSweepsNothing)
     makeFile(backup);
     const QString project = folder->File(QStringLiteral("Notes.qov"));
     makeFile(project);
-    const int logLines = Entries().size();
+    const qsizetype logLines = Entries().size();
 
     QProcess second;
     QEventLoop loop;

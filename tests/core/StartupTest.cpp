@@ -47,12 +47,12 @@ TEST_F(StartupTest, FoldersAreOwnerOnly)
 {
     Start();
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    for (const QString& folder :
+    for (const QString& made :
          {AppPaths::SystemFolder(), AppPaths::WorkspaceFolder(), AppPaths::TemporaryFolder()}) {
-        ASSERT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
-        const QFile::Permissions p = QFileInfo(folder).permissions() &
+        ASSERT_TRUE(QFileInfo(made).isDir()) << made.toStdString();
+        const QFile::Permissions p = QFileInfo(made).permissions() &
                                      ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-        EXPECT_EQ(p, ownerOnly) << folder.toStdString();
+        EXPECT_EQ(p, ownerOnly) << made.toStdString();
     }
 }
 
@@ -127,7 +127,7 @@ TEST_F(StartupTest, StartEmptiesTemporaryButKeepsAFolderThatHoldsFiles)
         QFile f(tmp + QStringLiteral("/full/keep.txt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    const int linesBefore = Entries().size();
+    const qsizetype linesBefore = Entries().size();
     Start();
     EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("full")});
@@ -347,7 +347,7 @@ TEST_F(StartupTest, UnhandledExceptionLogsMessageAndStack)
 TEST_F(StartupTest, UnhandledExceptionWithoutMessageOrStackOnlyShowsTheWindow)
 {
     Start();
-    const int before = Entries().size();
+    const qsizetype before = Entries().size();
     EXPECT_TRUE(app->Event_UnhandledException(std::make_exception_ptr(RuntimeException())));
     EXPECT_EQ(Entries().size(), before);
     EXPECT_EQ(fatalWindows, 1);

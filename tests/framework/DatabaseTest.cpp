@@ -404,7 +404,7 @@ TEST_F(DatabaseTest, BytesStoredAsTextComeBackExactly)
     ASSERT_TRUE(db.SQLExecute(QStringLiteral("INSERT INTO T (IDTag) VALUES ('1'), ('2')")));
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), "UPDATE T SET B = ? WHERE IDTag = '1'", -1, &st, nullptr), SQLITE_OK);
-    sqlite3_bind_text(st, 1, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text64(st, 1, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
     sqlite3_finalize(st);
     db.Commit();

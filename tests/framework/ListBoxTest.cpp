@@ -76,7 +76,7 @@ TEST_F(ListBoxTest, ListIndexIsTheFirstSelectedRowAndSettingItRaisesChangeAtOnce
     list->SetListIndex(1);
     EXPECT_EQ(list->SelCount(), 1);
     EXPECT_EQ(list->ListIndex(), 1);
-    const int before = change.count();
+    const qsizetype before = change.count();
     list->SetListIndex(-1);
     EXPECT_EQ(change.count(), before + 1);
     EXPECT_EQ(list->ListIndex(), -1);

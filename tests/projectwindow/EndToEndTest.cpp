@@ -16,6 +16,7 @@
 #include "core/TerminationSignals.h"
 #include "core/WLogQuitAppMessage.h"
 #include "core/WMain.h"
+#include "framework/Checked.h"
 #include "framework/Database.h"
 #include "framework/ListBox.h"
 #include "framework/Rtf.h"
@@ -1050,9 +1051,9 @@ TEST_F(EndToEndTest, AccentsBlanksAndSizesSurviveTheRoundTrip)
     at.setPosition(5);
     EXPECT_EQ(at.charFormat().fontPointSize(), 12);
     EXPECT_EQ(at.charFormat().fontFamilies().toStringList().value(0).toStdString(), "Helvetica");
-    at.setPosition(shown.size() - 7);
+    at.setPosition(Checked::ClampToInt(shown.size() - 7));
     EXPECT_EQ(at.charFormat().fontPointSize(), 20);
-    at.setPosition(shown.size() - 1);
+    at.setPosition(Checked::ClampToInt(shown.size() - 1));
     EXPECT_EQ(at.charFormat().fontFamilies().toStringList().value(0).toStdString(), otherFont.toStdString());
     ASSERT_EQ(v->LBAttachments->ListCount(), 1);
     EXPECT_TRUE(v->LBAttachments->Cell(0, 0).endsWith(QString::fromUtf8("résumé final (v2).txt")))
@@ -1565,7 +1566,7 @@ TEST_F(EndToEndTest, TheStoredDefaultFontShapesNewRecords)
     EXPECT_EQ(at.charFormat().foreground().color(), QColor(0, 0, 139));
     at.setPosition(8);
     EXPECT_EQ(at.charFormat().foreground().color(), QColor(0, 160, 0));
-    at.setPosition(shown.size());
+    at.setPosition(Checked::ClampToInt(shown.size()));
     EXPECT_EQ(at.charFormat().foreground().color(), QColor(0, 0, 139));
     EXPECT_EQ(at.charFormat().fontPointSize(), 16);
 }
@@ -1975,7 +1976,7 @@ TEST_F(IdeabookProcessTest, AfterACrashTheNextStartRunsAndServesHandOvers)
     EXPECT_FALSE(install.LogMessages().contains(QStringLiteral("The location of the software has changed.")));
 
     // It serves a further start: the path arrives, the start ends.
-    const int openedBefore = install.LogMessages().count(opened);
+    const qsizetype openedBefore = install.LogMessages().count(opened);
     QProcess* third = install.Start({damaged});
     ASSERT_TRUE(third->waitForStarted(10000)) << Describe(third);
     ASSERT_TRUE(third->waitForFinished(20000)) << Describe(third);

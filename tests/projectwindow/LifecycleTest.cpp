@@ -137,7 +137,7 @@ TEST_F(ProjectWindowTest, AFileTheDefaultKeyDoesNotOpenIsReportedFromTheStartWin
             f.write(c.content);
         }
         const QByteArray before = bytes(c.path);
-        const int logged = LogMessages().count(message);
+        const qsizetype logged = LogMessages().count(message);
 
         prompts.ExpectOpenFile(c.path);
         QTest::mouseClick(start->BBLoadProject, Qt::LeftButton);

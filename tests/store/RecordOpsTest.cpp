@@ -3,6 +3,7 @@
 #include "RecordsFixture.h"
 
 #include "framework/SqlDate.h"
+#include "framework/Checked.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -88,7 +89,7 @@ TEST_F(RecordOpsTest, AddingPlacesTheRowByTheSelection)
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         const QString path = NewProject(QStringLiteral("add%1.qov").arg(n++));
-        Seed(path, Numbered(tc.levels.size(), tc.levels));
+        Seed(path, Numbered(Checked::ClampToInt(tc.levels.size()), tc.levels));
         WProjectView* view = Bind(path);
         ListBox* list = view->LBRecordIndex;
         SelectQuietly(list, tc.selected);

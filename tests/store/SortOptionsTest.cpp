@@ -88,17 +88,17 @@ TEST_F(SortOptionsTest, ARowChosenByKeyGivesItsSchemeAndEscapeCancels)
         EXPECT_EQ(combo->currentIndex(), 2);
         PromptScript::PressButton(d, QStringLiteral("Start sorting"));
     }));
-    Dictionary d = WSortRecordIndex::ShowMe(view);
-    EXPECT_TRUE(d.Value(QStringLiteral("SuccessFlag")).toBool());
-    EXPECT_EQ(d.Value(QStringLiteral("SortScheme")).toString(), QStringLiteral("AdditionDateAscending"));
+    Dictionary result = WSortRecordIndex::ShowMe(view);
+    EXPECT_TRUE(result.Value(QStringLiteral("SuccessFlag")).toBool());
+    EXPECT_EQ(result.Value(QStringLiteral("SortScheme")).toString(), QStringLiteral("AdditionDateAscending"));
 
     // Escape closes the sheet without a button: the caller reads a cancel.
     prompts.ExpectDialog(QStringLiteral("WSortRecordIndex"), PromptScript::Do([](QDialog* d) {
         QTest::keyClick(d, Qt::Key_Escape);
     }));
-    d = WSortRecordIndex::ShowMe(view);
-    EXPECT_EQ(d.Keys(), QStringList{QStringLiteral("SuccessFlag")});
-    EXPECT_FALSE(d.Value(QStringLiteral("SuccessFlag")).toBool());
+    result = WSortRecordIndex::ShowMe(view);
+    EXPECT_EQ(result.Keys(), QStringList{QStringLiteral("SuccessFlag")});
+    EXPECT_FALSE(result.Value(QStringLiteral("SuccessFlag")).toBool());
 }
 
 TEST_F(SortOptionsTest, ASecondProjectWindowGetsItsOwnSheetAndTheFirstStays)
