@@ -9,6 +9,7 @@
 #include "framework/SqlDate.h"
 #include "store/ProjectWindow.h"
 #include "store/GeneralTasks.h"
+#include "framework/Transaction.h"
 #include "store/StoreInternal.h"
 #include "store/WSortRecordIndex.h"
 
@@ -210,11 +211,11 @@ bool CloneRecord(ProjectWindow* view)
     // The copy's entry, its Data row and its contents are committed
     // together, so a failure leaves no half-made copy behind.
     Database* db = view->Session().ProjectDatabase.get();
+    Transaction tx(db);
     const auto fail = [&](bool engine) {
         if (engine)
             LogEngineError(QStringLiteral("ProjectTasks.CloneRecord"), *db);
-        if (db)
-            db->Rollback();
+        tx.Rollback();
         changeList(view, [&](ListBox* l) {
             for (int row = l->ListCount() - 1; row >= 0; --row) {
                 if (l->RowTag(row).toString() == idTag)
@@ -244,9 +245,7 @@ bool CloneRecord(ProjectWindow* view)
     copy->SetField(QStringLiteral("Hyperlinks"), from->Field(QStringLiteral("Hyperlinks")).StringValue());
     copy->SetField(QStringLiteral("UpdateDate"), SqlDate::SQLDateTime(now));
     copy->Update();
-    if (!db->Error())
-        db->Commit();
-    if (db->Error())
+    if (!tx.Commit())
         return fail(true);
     UpdateGUI(view);
     return true;
@@ -280,15 +279,10 @@ bool DeleteSelectedRecords(ProjectWindow* view)
     }
 
     Database* db = view->Session().ProjectDatabase.get();
-    std::unique_ptr<RecordSet> info;
-    if (db)
-        info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));
-    if (!info || info->EOF_()) {
-        LogTableError(QStringLiteral("ProjectTasks.DeleteSelectedRecords"), QStringLiteral("ProjectInfo"));
-        if (db)
-            db->Rollback();   // clears the error state, which would fail the next save
+    const std::unique_ptr<RecordSet> info = ReadProjectInfo(view, QStringLiteral("ProjectTasks.DeleteSelectedRecords"));
+    if (!info)
         return false;
-    }
+    Transaction tx(db);
     QString index = info->Field(QStringLiteral("RecordIndex")).StringValue();
 
     bool failed = false;
@@ -312,15 +306,13 @@ bool DeleteSelectedRecords(ProjectWindow* view)
             info->SetField(QStringLiteral("RecordIndex"), index.isEmpty() ? QStringLiteral("") : index);
             info->SetField(QStringLiteral("UpdateDate"), now);
             info->Update();
-            if (!db->Error())
-                db->Commit();
-            failed = db->Error();
+            failed = !tx.Commit();
         }
     }
 
     if (failed) {
         LogEngineError(QStringLiteral("ProjectTasks.DeleteSelectedRecords"), *db);
-        db->Rollback();
+        tx.Rollback();
         // The store kept every record: the list must show them all again, or
         // the next index save would drop them. The selection and the loaded
         // record stay as they were before the call, so no switch happens.
@@ -454,15 +446,10 @@ bool SortRecordIndex(ProjectWindow* view)
 
     const QString now = SqlDate::SQLDateTime(QDateTime::currentDateTime());
     Database* db = view->Session().ProjectDatabase.get();
-    std::unique_ptr<RecordSet> info;
-    if (db)
-        info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));
-    if (!info || info->EOF_()) {
-        LogTableError(QStringLiteral("ProjectTasks.SortRecordIndex"), QStringLiteral("ProjectInfo"));
-        if (db)
-            db->Rollback();   // clears the error state, which would fail the next save
+    const std::unique_ptr<RecordSet> info = ReadProjectInfo(view, QStringLiteral("ProjectTasks.SortRecordIndex"));
+    if (!info)
         return false;
-    }
+    Transaction tx(db);
 
     // Behind the last entry's closing TABs there is normally nothing. Text
     // that is there is no entry; it stays at the end as it was, not lost.
@@ -519,11 +506,9 @@ bool SortRecordIndex(ProjectWindow* view)
     info->SetField(QStringLiteral("RecordIndex"), sorted);
     info->SetField(QStringLiteral("UpdateDate"), now);
     info->Update();
-    if (!db->Error())
-        db->Commit();
-    if (db->Error()) {
+    if (!tx.Commit()) {
         LogEngineError(QStringLiteral("ProjectTasks.SortRecordIndex"), *db);
-        db->Rollback();
+        tx.Rollback();
         return false;
     }
     GetRecordIndex(view, false);

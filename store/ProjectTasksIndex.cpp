@@ -9,6 +9,7 @@
 #include "framework/SqlDate.h"
 #include "store/ProjectWindow.h"
 #include "store/GeneralTasks.h"
+#include "framework/Transaction.h"
 #include "store/StoreInternal.h"
 
 #include <QHash>
@@ -174,15 +175,9 @@ bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now)
         return false;
     }
 
-    std::unique_ptr<RecordSet> info;
-    if (db)
-        info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));
-    if (!info || info->EOF_()) {
-        LogTableError(QStringLiteral("ProjectTasks.SaveRecordIndex"), QStringLiteral("ProjectInfo"));
-        if (db)
-            db->Rollback();
+    const std::unique_ptr<RecordSet> info = ReadProjectInfo(view, QStringLiteral("ProjectTasks.SaveRecordIndex"));
+    if (!info)
         return false;
-    }
 
     const int count = list->ListCount();
     QHash<QString, QString> oldHeadlines;
@@ -256,14 +251,13 @@ bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now)
 
 bool SaveRecordIndex(ProjectWindow* view)
 {
+    Database* db = view->Session().ProjectDatabase.get();
+    Transaction tx(db);
     if (!WriteRecordIndex(view, QDateTime::currentDateTime()))
         return false;
-    Database* db = view->Session().ProjectDatabase.get();
-    if (!db->Error())
-        db->Commit();
-    if (db->Error()) {
+    if (!tx.Commit()) {
         LogEngineError(QStringLiteral("ProjectTasks.SaveRecordIndex"), *db);
-        db->Rollback();
+        tx.Rollback();
         return false;
     }
     UpdateGUI(view);

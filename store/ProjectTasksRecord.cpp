@@ -13,6 +13,7 @@
 #include "framework/Ticks.h"
 #include "store/ProjectWindow.h"
 #include "store/GeneralTasks.h"
+#include "framework/Transaction.h"
 #include "store/StoreInternal.h"
 
 #include <QDir>
@@ -256,6 +257,7 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         return endSave(view, false, QString());
     }
 
+    Transaction tx(db);
     std::unique_ptr<RecordSet> rs;
     if (db) {
         rs = db->SQLSelect(attachmentsChanged
@@ -309,11 +311,9 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         rs->Update();
     }
 
-    if (!db->Error())
-        db->Commit();
-    if (db->Error()) {
+    if (!tx.Commit()) {
         LogEngineError(QStringLiteral("ProjectTasks.SaveCurrentRecord"), *db);
-        db->Rollback();
+        tx.Rollback();
         return endSave(view, false, packed.containerPath);
     }
     data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);

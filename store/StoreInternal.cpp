@@ -43,6 +43,21 @@ void LogTableError(const QString& where, const QString& table)
              QStringLiteral("'."));
 }
 
+std::unique_ptr<RecordSet> ReadProjectInfo(ProjectWindow* view, const QString& where)
+{
+    Database* db = view->Session().ProjectDatabase.get();
+    std::unique_ptr<RecordSet> info;
+    if (db)
+        info = db->SQLSelect(QStringLiteral("SELECT RecordIndex,UpdateDate FROM ProjectInfo"));
+    if (!info || info->EOF_()) {
+        LogTableError(where, QStringLiteral("ProjectInfo"));
+        if (db)
+            db->Rollback();
+        return nullptr;
+    }
+    return info;
+}
+
 const QRegularExpression& IndexEntryPattern()
 {
     static const QRegularExpression entry(QStringLiteral(

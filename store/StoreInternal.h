@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 class ListBox;
 class ProjectWindow;
@@ -26,6 +27,11 @@ void LogError(const QString& message);
 void LogEngineError(const QString& where, const Database& db);
 // "<where>: Error in project file; cannot read data from table '<table>'."
 void LogTableError(const QString& where, const QString& table);
+
+// ProjectInfo's RecordIndex and UpdateDate for an edit. When the row cannot
+// be read: logs the table error for `where`, rolls the connection back (its
+// error state would fail the next save) and gives nullptr.
+std::unique_ptr<RecordSet> ReadProjectInfo(ProjectWindow* view, const QString& where);
 
 // Leading decimal number of a text or the integer of a number, 0 when none.
 int Level(const QVariant& tag);
