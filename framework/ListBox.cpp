@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QAbstractTableModel>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
@@ -15,14 +16,241 @@
 #include <algorithm>
 #include <climits>
 
-namespace {
-// Item data roles of our own. The row tag lives in column 0; every cell has
-// its tag; the last check state the list knows of tells a user's toggle
-// apart from any other change of the item.
-constexpr int RowTagRole = Qt::UserRole + 1;
-constexpr int CellTagRole = Qt::UserRole + 2;
-constexpr int KnownCheckRole = Qt::UserRole + 3;
-}  // namespace
+// The rows of a list box. Cells are kept in one array, row after row, so a
+// row costs its texts and tags and no object of its own; check boxes are
+// two bits a row and column (present, checked).
+class ListBoxModel : public QAbstractTableModel {
+public:
+    struct Cell {
+        QString text;
+        QVariant tag;
+    };
+    struct Row {
+        QVariant tag;
+        quint64 hasCheck = 0;
+        quint64 checked = 0;
+    };
+    static constexpr int MaxCheckColumns = 64;
+
+    explicit ListBoxModel(ListBox* list) : QAbstractTableModel(list), m_list(list) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : count();
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : columns;
+    }
+    int count() const { return static_cast<int>(std::min<size_t>(rows.size(), INT_MAX)); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!valid(index))
+            return QVariant();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return cell(index.row(), index.column()).text;
+        case Qt::CheckStateRole:
+            if (!hasCheck(index.row(), index.column()))
+                return QVariant();
+            return isChecked(index.row(), index.column()) ? Qt::Checked : Qt::Unchecked;
+        default:
+            return QVariant();
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (!valid(index))
+            return false;
+        const int row = index.row();
+        const int column = index.column();
+        if (role == Qt::EditRole || role == Qt::DisplayRole) {
+            cell(row, column).text = value.toString();
+            Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+            return true;
+        }
+        if (role == Qt::CheckStateRole && column < MaxCheckColumns) {
+            // Only the view sets a check state through the model: the user
+            // toggled the box.
+            const bool checked = value.toInt() == Qt::Checked;
+            const bool before = isChecked(row, column);
+            setCheck(row, column, checked);
+            Q_EMIT dataChanged(index, index, {Qt::CheckStateRole});
+            if (before != checked)
+                m_list->userToggled(row, column);
+            return true;
+        }
+        return false;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        // Rows are never drop targets: a drop lands between rows, so the
+        // list stays flat.
+        if (!index.isValid())
+            return Qt::ItemIsDropEnabled;
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemIsUserCheckable
+            | Qt::ItemIsEditable;
+    }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+
+    bool valid(const QModelIndex& index) const
+    {
+        return index.isValid() && index.model() == this && index.row() < count() && index.column() < columns;
+    }
+    Cell& cell(int row, int column) { return cells[index1(row, column)]; }
+    const Cell& cell(int row, int column) const { return cells[index1(row, column)]; }
+    size_t index1(int row, int column) const
+    {
+        return static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
+    }
+    static quint64 bit(int column) { return quint64(1) << column; }
+    bool hasCheck(int row, int column) const
+    {
+        return column < MaxCheckColumns && (rows[static_cast<size_t>(row)].hasCheck & bit(column));
+    }
+    bool isChecked(int row, int column) const
+    {
+        return column < MaxCheckColumns && (rows[static_cast<size_t>(row)].checked & bit(column));
+    }
+    void setCheck(int row, int column, bool checked)
+    {
+        if (column >= MaxCheckColumns)
+            return;
+        Row& r = rows[static_cast<size_t>(row)];
+        r.hasCheck |= bit(column);
+        if (checked)
+            r.checked |= bit(column);
+        else
+            r.checked &= ~bit(column);
+    }
+    void clearCheck(int row, int column)
+    {
+        if (column >= MaxCheckColumns)
+            return;
+        Row& r = rows[static_cast<size_t>(row)];
+        r.hasCheck &= ~bit(column);
+        r.checked &= ~bit(column);
+    }
+    // A new row: its check-box columns start unchecked.
+    Row newRow() const
+    {
+        Row r;
+        for (int c = 0; c < columns && c < MaxCheckColumns; ++c) {
+            if (types[c] == ListBox::TypeCheckbox)
+                r.hasCheck |= bit(c);
+        }
+        return r;
+    }
+
+    void insertRowAt(int row, const QStringList& texts)
+    {
+        if (!filling)
+            beginInsertRows(QModelIndex(), row, row);
+        rows.insert(rows.begin() + row, newRow());
+        const auto at = cells.begin() + static_cast<std::ptrdiff_t>(index1(row, 0));
+        std::vector<Cell> fresh(static_cast<size_t>(columns));
+        for (int c = 0; c < columns && c < texts.size(); ++c)
+            fresh[static_cast<size_t>(c)].text = texts[c];
+        cells.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+        if (!filling)
+            endInsertRows();
+    }
+
+    void removeRowAt(int row)
+    {
+        if (!filling)
+            beginRemoveRows(QModelIndex(), row, row);
+        rows.erase(rows.begin() + row);
+        const auto at = cells.begin() + static_cast<std::ptrdiff_t>(index1(row, 0));
+        cells.erase(at, at + columns);
+        if (!filling)
+            endRemoveRows();
+    }
+
+    void removeAll()
+    {
+        if (!filling)
+            beginResetModel();
+        rows.clear();
+        cells.clear();
+        if (!filling)
+            endResetModel();
+    }
+
+    // Takes rows out whole (texts, tags and checks) and puts them back at
+    // `target` in the given order.
+    void moveRows(const QList<int>& sorted, int target)
+    {
+        std::vector<Row> movedRows;
+        std::vector<Cell> movedCells;
+        for (int row : sorted) {
+            movedRows.push_back(std::move(rows[static_cast<size_t>(row)]));
+            for (int c = 0; c < columns; ++c)
+                movedCells.push_back(std::move(cell(row, c)));
+        }
+        for (auto it = sorted.crbegin(); it != sorted.crend(); ++it)
+            removeRowAt(*it);
+        const int first = std::clamp(target, 0, count());
+        beginInsertRows(QModelIndex(), first, first + static_cast<int>(sorted.size()) - 1);
+        rows.insert(rows.begin() + first, std::make_move_iterator(movedRows.begin()),
+                    std::make_move_iterator(movedRows.end()));
+        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(index1(first, 0)),
+                     std::make_move_iterator(movedCells.begin()), std::make_move_iterator(movedCells.end()));
+        endInsertRows();
+    }
+
+    void setColumns(int wanted)
+    {
+        if (wanted == columns)
+            return;
+        if (wanted > columns)
+            beginInsertColumns(QModelIndex(), columns, wanted - 1);
+        else
+            beginRemoveColumns(QModelIndex(), wanted, columns - 1);
+        std::vector<Cell> resized(rows.size() * static_cast<size_t>(wanted));
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < std::min(columns, wanted); ++c)
+                resized[r * static_cast<size_t>(wanted) + static_cast<size_t>(c)] =
+                    std::move(cells[r * static_cast<size_t>(columns) + static_cast<size_t>(c)]);
+            for (int c = wanted; c < columns && c < MaxCheckColumns; ++c)
+                clearCheck(static_cast<int>(r), c);
+        }
+        cells = std::move(resized);
+        const int old = columns;
+        columns = wanted;
+        while (types.size() < wanted)
+            types.append(ListBox::TypeDefault);
+        types.resize(wanted);
+        if (wanted > old)
+            endInsertColumns();
+        else
+            endRemoveColumns();
+    }
+
+    void beginFill()
+    {
+        beginResetModel();
+        filling = true;
+    }
+    void endFill()
+    {
+        filling = false;
+        endResetModel();
+    }
+
+    int columns = 1;
+    QList<ListBox::ColumnType> types{ListBox::TypeDefault};
+    std::vector<Row> rows;
+    std::vector<Cell> cells;
+    bool filling = false;
+
+private:
+    ListBox* m_list;
+};
 
 // Applies the owner's paint hooks and decides which cells may open an editor.
 class ListBoxDelegate : public QStyledItemDelegate {
@@ -34,7 +262,7 @@ public:
     {
         const int column = index.column();
         const bool editable = m_list->m_forceEdit
-            || (column < m_list->m_types.size() && m_list->m_types[column] == ListBox::TypeEditable);
+            || (column < m_list->m_model->types.size() && m_list->m_model->types[column] == ListBox::TypeEditable);
         if (!editable)
             return nullptr;
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -58,7 +286,7 @@ public:
                const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
-        if (m_list->m_verticalGrid && index.column() < m_list->columnCount() - 1) {
+        if (m_list->m_verticalGrid && index.column() < m_list->m_model->columns - 1) {
             painter->save();
             QPen pen(QColor(160, 160, 160), 1, Qt::DotLine);
             painter->setPen(pen);
@@ -96,8 +324,10 @@ private:
     mutable QPointer<QWidget> m_openedEditor;
 };
 
-ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
+ListBox::ListBox(QWidget* parent) : QTreeView(parent)
 {
+    m_model = new ListBoxModel(this);
+    setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -115,7 +345,6 @@ ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
         if (m_holdChange == 0)
             Q_EMIT Change();
     });
-    connect(this, &QTreeWidget::itemChanged, this, &ListBox::onItemChanged);
 }
 
 // --- columns -----------------------------------------------------------------
@@ -123,12 +352,11 @@ ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
 void ListBox::SetColumnCount(int columns)
 {
     columns = std::max(1, columns);
-    setColumnCount(columns);
-    while (m_types.size() < columns)
-        m_types.append(TypeDefault);
-    m_types.resize(columns);
+    m_model->setColumns(columns);
     applyColumnWidths();
 }
+
+int ListBox::columnCount() const { return m_model->columns; }
 
 void ListBox::SetColumnWidths(const QList<int>& widths)
 {
@@ -147,7 +375,7 @@ void ListBox::SetColumnWidthSpec(const QString& spec)
 void ListBox::applyColumnWidths()
 {
     QHeaderView* head = header();
-    const int columns = columnCount();
+    const int columns = m_model->columns;
     if (!m_widthSpec.isEmpty()) {
         const QStringList parts = m_widthSpec.split(QLatin1Char(','));
         const int available = viewport()->width();
@@ -191,33 +419,34 @@ void ListBox::SetColumnType(int column, ColumnType type)
 {
     if (column < 0)
         return;
-    if (column >= columnCount())
+    if (column >= m_model->columns)
         SetColumnCount(column + 1);
-    m_types[column] = type;
-    const bool anyEditable = std::find(m_types.begin(), m_types.end(), TypeEditable) != m_types.end();
+    QList<ColumnType>& types = m_model->types;
+    types[column] = type;
+    const bool anyEditable = std::find(types.begin(), types.end(), TypeEditable) != types.end();
     setEditTriggers(anyEditable ? (QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed)
                                 : QAbstractItemView::NoEditTriggers);
-    m_settingCheck = true;
-    for (int row = 0; row < topLevelItemCount(); ++row) {
-        QTreeWidgetItem* it = topLevelItem(row);
+    // A check-box column gives every row a box (a box that was set stays as
+    // it is); any other column takes the boxes away.
+    const int count = m_model->count();
+    for (int row = 0; row < count; ++row) {
         if (type == TypeCheckbox) {
-            if (!it->data(column, Qt::CheckStateRole).isValid()) {
-                it->setCheckState(column, Qt::Unchecked);
-                it->setData(column, KnownCheckRole, false);
-            }
-        } else if (it->data(column, Qt::CheckStateRole).isValid()) {
-            it->setData(column, Qt::CheckStateRole, QVariant());
-            it->setData(column, KnownCheckRole, QVariant());
+            if (!m_model->hasCheck(row, column))
+                m_model->setCheck(row, column, false);
+        } else {
+            m_model->clearCheck(row, column);
         }
     }
-    m_settingCheck = false;
+    if (count > 0)
+        Q_EMIT m_model->dataChanged(m_model->index(0, column), m_model->index(count - 1, column),
+                                    {Qt::CheckStateRole});
 }
 
 void ListBox::SetHeadingsVisible(bool visible) { setHeaderHidden(!visible); }
 
 // --- selection ---------------------------------------------------------------
 
-int ListBox::ListCount() const { return topLevelItemCount(); }
+int ListBox::ListCount() const { return m_model->count(); }
 
 int ListBox::ListIndex() const
 {
@@ -238,7 +467,7 @@ void ListBox::SetListIndex(int row)
     if (row >= 0 && row < ListCount()) {
         selectionModel()->setCurrentIndex(model()->index(row, 0),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollToItem(item(row));
+        scrollTo(model()->index(row, 0));
     } else {
         selectionModel()->clearSelection();
     }
@@ -313,7 +542,7 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
         && (static_cast<const QMouseEvent*>(event)->button() == Qt::RightButton
             || (static_cast<const QMouseEvent*>(event)->buttons() & Qt::RightButton)))
         return QItemSelectionModel::NoUpdate;
-    QItemSelectionModel::SelectionFlags flags = QTreeWidget::selectionCommand(index, event);
+    QItemSelectionModel::SelectionFlags flags = QTreeView::selectionCommand(index, event);
     if (!m_selectionRequired || !event || SelCount() == 0)
         return flags;
     // Only what the user does (an event) is held back here.
@@ -329,93 +558,85 @@ QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex&
     return flags;
 }
 
-QList<QTreeWidgetItem*> ListBox::selectedInOrder() const
-{
-    QList<QTreeWidgetItem*> items;
-    for (int row : SelectedRows())
-        items.append(topLevelItem(row));
-    return items;
-}
-
 template <typename F> void ListBox::withSelectionWatch(F&& change)
 {
-    const QList<QTreeWidgetItem*> before = selectedInOrder();
+    if (m_model->filling) {
+        change();   // EndFill tells of the selection
+        return;
+    }
+    // The selected rows are followed as rows, not as row numbers: rows
+    // that only moved under the selection are no change of it.
+    const QList<int> rowsBefore = SelectedRows();
+    QList<QPersistentModelIndex> before;
+    before.reserve(rowsBefore.size());
+    for (int row : rowsBefore)
+        before.append(QPersistentModelIndex(model()->index(row, 0)));
     const int indexBefore = ListIndex();
     ++m_holdChange;
     change();
     --m_holdChange;
-    if (selectedInOrder() != before || ListIndex() != indexBefore)
+    const QList<int> after = SelectedRows();
+    bool same = after.size() == before.size() && ListIndex() == indexBefore;
+    for (qsizetype i = 0; same && i < before.size(); ++i)
+        same = before[i].isValid() && before[i].row() == after[i];
+    if (!same)
         Q_EMIT Change();
 }
 
 // --- rows and cells ----------------------------------------------------------
 
-QTreeWidgetItem* ListBox::item(int row) const
+bool ListBox::hasRow(int row) const { return row >= 0 && row < m_model->count(); }
+
+void ListBox::BeginFill()
 {
-    if (row < 0 || row >= topLevelItemCount())
-        return nullptr;
-    return topLevelItem(row);
+    m_selectedBeforeFill = SelCount() > 0;
+    m_model->beginFill();
 }
 
-QTreeWidgetItem* ListBox::newItem() const
+void ListBox::EndFill()
 {
-    auto* it = new QTreeWidgetItem();
-    prepareItem(it);
-    return it;
-}
-
-void ListBox::prepareItem(QTreeWidgetItem* it) const
-{
-    // Rows are never drop targets: a drop lands between rows, so the list
-    // stays flat.
-    it->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled
-                 | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
-    for (int c = 0; c < m_types.size(); ++c) {
-        if (m_types[c] == TypeCheckbox) {
-            it->setCheckState(c, Qt::Unchecked);
-            it->setData(c, KnownCheckRole, false);
-        }
-    }
+    m_model->endFill();
+    // The reset has emptied the selection without a word.
+    if (m_selectedBeforeFill && m_holdChange == 0)
+        Q_EMIT Change();
+    m_selectedBeforeFill = false;
 }
 
 void ListBox::AddRow(const QString& text) { AddRow(QStringList{text}); }
 
 void ListBox::AddRow(const QStringList& cells)
 {
-    QTreeWidgetItem* it = newItem();
-    for (int c = 0; c < cells.size(); ++c)
-        it->setText(c, cells[c]);
-    m_settingCheck = true;
-    addTopLevelItem(it);
-    m_settingCheck = false;
-    m_lastIndex = topLevelItemCount() - 1;
+    m_model->insertRowAt(m_model->count(), cells);
+    m_lastIndex = m_model->count() - 1;
 }
 
 void ListBox::InsertRow(int row, const QString& text)
 {
     row = std::clamp(row, 0, ListCount());
-    QTreeWidgetItem* it = newItem();
-    it->setText(0, text);
-    withSelectionWatch([&] { insertTopLevelItem(row, it); });
+    withSelectionWatch([&] { m_model->insertRowAt(row, QStringList{text}); });
     m_lastIndex = row;
 }
 
 void ListBox::RemoveRow(int row)
 {
-    if (!item(row))
+    if (!hasRow(row))
         return;
     withSelectionWatch([&] {
-        QList<QTreeWidgetItem*> kept = selectedInOrder();
-        kept.removeAll(topLevelItem(row));
-        delete takeTopLevelItem(row);
+        QList<int> kept = SelectedRows();
+        kept.removeAll(row);
+        for (int& k : kept) {
+            if (k > row)
+                --k;
+        }
+        m_model->removeRowAt(row);
         // A single-selection item view hands the selection of a removed
         // current row on to its neighbour; the list keeps only what was
         // selected before.
-        if (selectionMode() == QAbstractItemView::SingleSelection && selectedInOrder() != kept) {
+        if (selectionMode() == QAbstractItemView::SingleSelection && SelectedRows() != kept) {
             if (kept.isEmpty())
                 selectionModel()->clearSelection();
             else
-                selectionModel()->select(indexFromItem(kept.first(), 0),
+                selectionModel()->select(model()->index(kept.first(), 0),
                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
     });
@@ -423,7 +644,7 @@ void ListBox::RemoveRow(int row)
 
 void ListBox::DeleteAllRows()
 {
-    withSelectionWatch([&] { clear(); });
+    withSelectionWatch([&] { m_model->removeAll(); });
     m_lastIndex = -1;
 }
 
@@ -431,79 +652,74 @@ QString ListBox::List(int row) const { return Cell(row, 0); }
 
 QString ListBox::Cell(int row, int column) const
 {
-    const QTreeWidgetItem* it = item(row);
-    return it ? it->text(column) : QString();
+    if (!hasRow(row) || column < 0 || column >= m_model->columns)
+        return QString();
+    return m_model->cell(row, column).text;
 }
 
 void ListBox::SetCell(int row, int column, const QString& text)
 {
-    if (QTreeWidgetItem* it = item(row))
-        it->setText(column, text);
+    if (!hasRow(row) || column < 0 || column >= m_model->columns)
+        return;
+    m_model->cell(row, column).text = text;
+    const QModelIndex index = m_model->index(row, column);
+    Q_EMIT m_model->dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
 }
 
 QVariant ListBox::RowTag(int row) const
 {
-    const QTreeWidgetItem* it = item(row);
-    return it ? it->data(0, RowTagRole) : QVariant();
+    return hasRow(row) ? m_model->rows[static_cast<size_t>(row)].tag : QVariant();
 }
 
 void ListBox::SetRowTag(int row, const QVariant& tag)
 {
-    if (QTreeWidgetItem* it = item(row))
-        it->setData(0, RowTagRole, tag);
+    if (hasRow(row))
+        m_model->rows[static_cast<size_t>(row)].tag = tag;
 }
 
 QVariant ListBox::CellTag(int row, int column) const
 {
-    const QTreeWidgetItem* it = item(row);
-    return it ? it->data(column, CellTagRole) : QVariant();
+    if (!hasRow(row) || column < 0 || column >= m_model->columns)
+        return QVariant();
+    return m_model->cell(row, column).tag;
 }
 
 void ListBox::SetCellTag(int row, int column, const QVariant& tag)
 {
-    if (QTreeWidgetItem* it = item(row))
-        it->setData(column, CellTagRole, tag);
+    if (hasRow(row) && column >= 0 && column < m_model->columns)
+        m_model->cell(row, column).tag = tag;
 }
 
 bool ListBox::CellCheck(int row, int column) const
 {
-    const QTreeWidgetItem* it = item(row);
-    return it && it->checkState(column) == Qt::Checked;
+    return hasRow(row) && column >= 0 && m_model->isChecked(row, column);
 }
 
 void ListBox::SetCellCheck(int row, int column, bool checked)
 {
-    QTreeWidgetItem* it = item(row);
-    if (!it)
+    if (!hasRow(row) || column < 0 || column >= m_model->columns)
         return;
-    m_settingCheck = true;
-    it->setCheckState(column, checked ? Qt::Checked : Qt::Unchecked);
-    it->setData(column, KnownCheckRole, checked);
-    m_settingCheck = false;
+    m_model->setCheck(row, column, checked);
+    if (!m_model->filling) {
+        const QModelIndex index = m_model->index(row, column);
+        Q_EMIT m_model->dataChanged(index, index, {Qt::CheckStateRole});
+    }
 }
 
-void ListBox::onItemChanged(QTreeWidgetItem* it, int column)
+void ListBox::userToggled(int row, int column)
 {
-    if (column < 0 || column >= m_types.size() || m_types[column] != TypeCheckbox)
-        return;
-    const bool checked = it->checkState(column) == Qt::Checked;
-    const QVariant known = it->data(column, KnownCheckRole);
-    if (known.isValid() && known.toBool() == checked)
-        return;
-    it->setData(column, KnownCheckRole, checked);
-    if (!m_settingCheck)
-        Q_EMIT CellAction(indexOfTopLevelItem(it), column);
+    if (column >= 0 && column < m_model->types.size() && m_model->types[column] == TypeCheckbox)
+        Q_EMIT CellAction(row, column);
 }
 
 // --- in-place editing --------------------------------------------------------
 
 void ListBox::EditCell(int row, int column)
 {
-    QTreeWidgetItem* it = item(row);
-    if (!it || column < 0 || column >= columnCount())
+    if (!hasRow(row) || column < 0 || column >= m_model->columns)
         return;
     m_forceEdit = true;
-    editItem(it, column);
+    QTreeView::edit(model()->index(row, column));
     m_forceEdit = false;
 }
 
@@ -521,7 +737,7 @@ bool ListBox::IsEditing() const { return state() == QAbstractItemView::EditingSt
 bool ListBox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     auto* delegate = static_cast<ListBoxDelegate*>(itemDelegate());
-    const bool result = QTreeWidget::edit(index, trigger, event);
+    const bool result = QTreeView::edit(index, trigger, event);
     QPointer<QWidget> editor;
     const QPersistentModelIndex opened = delegate->takeOpened(&editor);
     if (opened.isValid() && IsEditing()) {
@@ -541,7 +757,7 @@ void ListBox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hi
     // one CellAction before anything else begins.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)
         hint = QAbstractItemDelegate::SubmitModelCache;
-    QTreeWidget::closeEditor(editor, hint);
+    QTreeView::closeEditor(editor, hint);
     if (edited.isValid())
         Q_EMIT CellAction(edited.row(), edited.column());
 }
@@ -575,26 +791,21 @@ void ListBox::MoveSelectedRows(int beforeRow)
 
 bool ListBox::moveSelectedRowsTo(int beforeRow)
 {
-    const QList<QTreeWidgetItem*> moving = selectedInOrder();
+    const QList<int> moving = SelectedRows();
     if (moving.isEmpty())
         return false;
     beforeRow = std::clamp(beforeRow, 0, ListCount());
     int target = beforeRow;
-    for (QTreeWidgetItem* it : moving) {
-        if (indexOfTopLevelItem(it) < beforeRow)
+    for (int row : moving) {
+        if (row < beforeRow)
             --target;
     }
-    for (QTreeWidgetItem* it : moving)
-        takeTopLevelItem(indexOfTopLevelItem(it));
-    insertTopLevelItems(std::clamp(target, 0, ListCount()), moving);
-    QItemSelection selection;
-    for (QTreeWidgetItem* it : moving) {
-        const int row = indexOfTopLevelItem(it);
-        selection.select(model()->index(row, 0), model()->index(row, columnCount() - 1));
-    }
-    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    selectionModel()->setCurrentIndex(model()->index(indexOfTopLevelItem(moving.first()), 0),
-                                      QItemSelectionModel::NoUpdate);
+    m_model->moveRows(moving, target);
+    const int first = std::clamp(target, 0, ListCount() - static_cast<int>(moving.size()));
+    const int last = first + static_cast<int>(moving.size()) - 1;
+    selectionModel()->select(QItemSelection(model()->index(first, 0), model()->index(last, m_model->columns - 1)),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->setCurrentIndex(model()->index(first, 0), QItemSelectionModel::NoUpdate);
     return true;
 }
 
@@ -604,13 +815,13 @@ void ListBox::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
         return;
     }
-    QTreeWidget::dragMoveEvent(event);
+    QTreeView::dragMoveEvent(event);
 }
 
 void ListBox::dropEvent(QDropEvent* event)
 {
     if (!m_dragReorder) {
-        QTreeWidget::dropEvent(event);
+        QTreeView::dropEvent(event);
         return;
     }
     stopAutoScroll();
@@ -626,7 +837,7 @@ void ListBox::dropEvent(QDropEvent* event)
 void ListBox::startDrag(Qt::DropActions supportedActions)
 {
     if (!m_dragReorder) {
-        QTreeWidget::startDrag(supportedActions);
+        QTreeView::startDrag(supportedActions);
         return;
     }
     // The list's own drag. Its drop has moved the rows already (dropEvent),
@@ -634,19 +845,19 @@ void ListBox::startDrag(Qt::DropActions supportedActions)
     // view's drag removes the dragged rows after a move on itself, and so
     // took the moved rows out of the list (the next index save then lost
     // their records).
-    const QList<QTreeWidgetItem*> rows = selectedInOrder();
+    const QList<int> rows = SelectedRows();
     if (rows.isEmpty())
         return;
     QModelIndexList indexes;
-    for (QTreeWidgetItem* it : rows)
-        indexes.append(indexFromItem(it, 0));
+    for (int row : rows)
+        indexes.append(model()->index(row, 0));
     QMimeData* mime = model()->mimeData(indexes);
     if (!mime)
         return;
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     // The first dragged row, as the list shows it, goes with the pointer.
-    const QRect first = visualItemRect(rows.first()).intersected(viewport()->rect());
+    const QRect first = RowRect(rows.first()).intersected(viewport()->rect());
     if (!first.isEmpty()) {
         drag->setPixmap(viewport()->grab(first));
         drag->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - first.topLeft());
@@ -673,8 +884,16 @@ bool ListBox::DropSelectedRows(const QPoint& viewportPos)
 
 void ListBox::ScrollToRow(int row)
 {
-    if (QTreeWidgetItem* it = item(row))
-        scrollToItem(it);
+    if (hasRow(row))
+        scrollTo(model()->index(row, 0));
+}
+
+QRect ListBox::RowRect(int row) const
+{
+    if (!hasRow(row))
+        return QRect();
+    const QRect first = visualRect(model()->index(row, 0));
+    return first.united(visualRect(model()->index(row, m_model->columns - 1)));
 }
 
 int ListBox::RowFromXY(int x, int y) const
@@ -691,7 +910,7 @@ int ListBox::ColumnFromXY(int x, int y) const
 
 void ListBox::resizeEvent(QResizeEvent* event)
 {
-    QTreeWidget::resizeEvent(event);
+    QTreeView::resizeEvent(event);
     if (!m_widthSpec.isEmpty())
         applyColumnWidths();
 }
@@ -701,7 +920,7 @@ void ListBox::keyReleaseEvent(QKeyEvent* event)
     // Keys released while a cell is edited belong to the editor.
     if (!IsEditing() && !event->isAutoRepeat())
         Q_EMIT KeyReleased(event->key(), event->modifiers());
-    QTreeWidget::keyReleaseEvent(event);
+    QTreeView::keyReleaseEvent(event);
 }
 
 void ListBox::contextMenuEvent(QContextMenuEvent* event)
@@ -721,6 +940,6 @@ void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(pos);
     const int row = index.isValid() ? index.row() : -1;
     const int column = columnAt(pos.x());
-    QTreeWidget::mouseDoubleClickEvent(event);
+    QTreeView::mouseDoubleClickEvent(event);
     Q_EMIT DoubleClick(row, column);
 }

@@ -1,20 +1,24 @@
 #pragma once
-// A flat list box with the framework's semantics, on QTreeWidget: rows and
-// columns of text, a row tag and cell tags, check-box cells, in-place
-// editing with begin and end events, per-cell paint colours, and drag
-// reordering of rows with an event after the drop.
+// A flat list box with the framework's semantics, a tree view over a model
+// of its own: rows and columns of text, a row tag and cell tags, check-box
+// cells, in-place editing with begin and end events, per-cell paint
+// colours, and drag reordering of rows with an event after the drop. The
+// model keeps a row in a few dozen bytes, so lists of tens of thousands of
+// rows stay small and quick to fill.
 
 #include <QColor>
 #include <QFont>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVariant>
 #include <functional>
 #include <optional>
 
-class ListBox : public QTreeWidget {
+class ListBoxModel;
+
+class ListBox : public QTreeView {
     Q_OBJECT
 public:
     enum ColumnType { TypeDefault = 0, TypeCheckbox = 2, TypeEditable = 3 };
@@ -22,6 +26,7 @@ public:
     explicit ListBox(QWidget* parent = nullptr);
 
     void SetColumnCount(int columns);
+    int columnCount() const;
     void SetColumnWidths(const QList<int>& widths);     // pixels; -1 stretches
     // The framework's width text: comma-separated pixels ("120"), shares of
     // the list's width ("85%") or the rest ("*"); kept when the list resizes.
@@ -52,6 +57,12 @@ public:
     // Thin dotted vertical lines between the columns.
     void SetVerticalGridLines(bool shown);
 
+    // Rows added between BeginFill and EndFill reach the view in one reset
+    // at EndFill, not one by one; the selection is empty afterwards, and
+    // EndFill raises Change when it was not before. Fills do not nest.
+    void BeginFill();
+    void EndFill();
+
     void AddRow(const QString& text);                 // first cell; sets LastIndex
     void AddRow(const QStringList& cells);
     void InsertRow(int row, const QString& text);     // sets LastIndex
@@ -75,6 +86,8 @@ public:
     void SetDragReorderRows(bool enabled);
     // Brings the row into view.
     void ScrollToRow(int row);
+    // The rectangle of the whole row (every column) in viewport coordinates.
+    QRect RowRect(int row) const;
     // Row and column under a point relative to the list; -1 when none.
     int RowFromXY(int x, int y) const;
     int ColumnFromXY(int x, int y) const;
@@ -119,20 +132,19 @@ protected:
 
 private:
     friend class ListBoxDelegate;
-    QTreeWidgetItem* item(int row) const;
-    QTreeWidgetItem* newItem() const;
-    void prepareItem(QTreeWidgetItem* it) const;
+    friend class ListBoxModel;
+    bool hasRow(int row) const;
     void applyColumnWidths();
-    QList<QTreeWidgetItem*> selectedInOrder() const;
     // Runs a change of the rows with the selection signal held back, then
     // raises Change once if the selection or ListIndex moved.
     template <typename F> void withSelectionWatch(F&& change);
-    void onItemChanged(QTreeWidgetItem* it, int column);
+    void userToggled(int row, int column);
     int dropRow(const QPoint& viewportPos) const;
     bool moveSelectedRowsTo(int beforeRow);
 
-    bool m_settingCheck = false;
+    ListBoxModel* m_model = nullptr;
     int m_lastIndex = -1;
+    bool m_selectedBeforeFill = false;
     int m_holdChange = 0;
     bool m_forceEdit = false;
     bool m_dragReorder = false;
@@ -141,7 +153,6 @@ private:
     bool m_verticalGrid = false;
     QPersistentModelIndex m_editIndex;
     QPointer<QWidget> m_editor;
-    QList<ColumnType> m_types;
     QString m_widthSpec;
     QList<int> m_widths;
 };

@@ -137,7 +137,7 @@ protected:
 
     static void DoubleClickRow(ListBox* list, int row)
     {
-        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        const QRect r = list->RowRect(row);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     }
 
@@ -720,7 +720,7 @@ TEST_F(AttachmentTasksTest, ARealContextMenuActsOnTheSelectedRow)
             menu->close();
     });
     poll.start();
-    const QRect r = view->LBAttachments->visualItemRect(view->LBAttachments->topLevelItem(0));
+    const QRect r = view->LBAttachments->RowRect(0);
     QContextMenuEvent event(QContextMenuEvent::Mouse, r.center(),
                             view->LBAttachments->viewport()->mapToGlobal(r.center()));
     QApplication::sendEvent(view->LBAttachments->viewport(), &event);

@@ -183,7 +183,7 @@ TEST_F(ListBoxTest, RemovingTheSelectedRowSelectsNoOtherRow)
         }
         l.show();
         QApplication::processEvents();
-        const QRect r = l.visualItemRect(l.topLevelItem(c.selected));
+        const QRect r = l.RowRect(c.selected);
         QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
         ASSERT_EQ(l.ListIndex(), c.selected);
         l.RemoveRow(c.removed);
@@ -407,4 +407,36 @@ TEST_F(ListBoxTest, ARequiredSelectionStaysWithTheUserButNotWithTheProgram)
     list->SetListIndex(1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(1, 0));
     EXPECT_EQ(list->ListIndex(), -1);
+}
+
+// A fill replaces the rows in one go: the view shows the new rows with
+// their tags and boxes, and the old selection is gone with one Change.
+TEST_F(ListBoxTest, AFillShowsTheNewRowsAtItsEnd)
+{
+    list->SetListIndex(1);
+    QSignalSpy change(list.get(), &ListBox::Change);
+    QSignalSpy action(list.get(), &ListBox::CellAction);
+    list->BeginFill();
+    list->DeleteAllRows();
+    for (int n = 0; n < 3; ++n) {
+        list->AddRow(QStringLiteral("row %1").arg(n));
+        list->SetRowTag(list->LastIndex(), n * 100);
+        list->SetCellCheck(list->LastIndex(), 1, n == 2);
+    }
+    EXPECT_EQ(change.count(), 0);
+    list->EndFill();
+    EXPECT_EQ(change.count(), 1);
+    EXPECT_EQ(action.count(), 0);
+    EXPECT_EQ(list->ListCount(), 3);
+    EXPECT_EQ(list->ListIndex(), -1);
+    EXPECT_EQ(list->RowTag(2).toInt(), 200);
+    EXPECT_TRUE(list->CellCheck(2, 1));
+    EXPECT_FALSE(list->CellCheck(0, 1));
+    // The view knows the rows: a click on the last one selects it, and its
+    // box toggles as any other.
+    QApplication::processEvents();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 0));
+    EXPECT_EQ(list->ListIndex(), 2);
+    EXPECT_EQ(list->model()->data(list->model()->index(2, 1), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(list->model()->data(list->model()->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("row 0"));
 }

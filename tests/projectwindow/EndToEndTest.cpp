@@ -158,8 +158,8 @@ void Type(QWidget* w, const QString& text)
 
 void ClickRow(ListBox* list, int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    list->scrollToItem(list->topLevelItem(row));
-    const QRect r = list->visualItemRect(list->topLevelItem(row));
+    list->ScrollToRow(row);
+    const QRect r = list->RowRect(row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, QPoint(r.left() + 30, r.center().y()));
 }
 
@@ -221,7 +221,7 @@ QLineEdit* OpenCellEditor(ListBox* list)
 // headline typed over the old one, Return.
 void RenameRow(ListBox* list, int row, const QString& headline)
 {
-    const QRect r = list->visualItemRect(list->topLevelItem(row));
+    const QRect r = list->RowRect(row);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
     QLineEdit* editor = OpenCellEditor(list);
     ASSERT_TRUE(editor) << "no headline editor on row " << row;
@@ -454,7 +454,7 @@ TEST_F(EndToEndTest, ProjectMadeThroughTheMenusComesBackExactly)
     Click(v->BBNavigateRecordsRight);
     ClickRow(index, RowOf(index, QStringLiteral("Books to read")));
     EXPECT_TRUE(popupmenus::Choose([v] { Click(v->BBRecordsTextColour); }, QStringLiteral("Orange")));
-    const QRect booksRow = index->visualItemRect(index->topLevelItem(2));
+    const QRect booksRow = index->RowRect(2);
     {
         QContextMenuEvent event(QContextMenuEvent::Mouse, booksRow.center(),
                                 index->viewport()->mapToGlobal(booksRow.center()));
@@ -996,7 +996,7 @@ TEST_F(EndToEndTest, AccentsBlanksAndSizesSurviveTheRoundTrip)
     const QString headline = QString::fromUtf8("Café ☕ & crème");
     {
         // The headline editor takes typed text like any line edit.
-        const QRect r = index->visualItemRect(index->topLevelItem(0));
+        const QRect r = index->RowRect(0);
         QTest::mouseDClick(index->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
         QLineEdit* editor = OpenCellEditor(index);
         ASSERT_TRUE(editor);

@@ -190,7 +190,7 @@ TEST_F(ProjectWindowTest, InPlaceHeadlineEditStoresIndexAtOnce)
     const QString path = MakeProject(ThreeRecords());
     WProjectView* v = Open(path);
     ListBox* list = v->LBRecordIndex;
-    const QRect r = list->visualItemRect(list->topLevelItem(2));
+    const QRect r = list->RowRect(2);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
     auto* editor = OpenCellEditor(list);
     ASSERT_TRUE(editor);
@@ -259,7 +259,7 @@ TEST_F(ProjectWindowTest, CheckBoxAndContextMenuStoreCompletedMark)
 
     // The context menu of an entry whose mark is set offers "open".
     ClickRow(list, 1);
-    const QRect row1 = list->visualItemRect(list->topLevelItem(1));
+    const QRect row1 = list->RowRect(1);
     const QStringList rows = PopupRows([&] { ContextMenuOn(list->viewport(), row1.center()); });
     EXPECT_EQ(rows, (QStringList{"Insert today's date", "Insert current time", "Insert current date/time",
                                  " ", "Mark entry as open"}));
@@ -399,7 +399,7 @@ TEST_F(ProjectWindowTest, DroppingRowsStoresTheNewOrderAtOnce)
     v->TARecordContents->setTextCursor(c);
     const int caret = v->TARecordContents->textCursor().position();
     // The loaded, modified record is dragged to the top.
-    const QRect top = list->visualItemRect(list->topLevelItem(0));
+    const QRect top = list->RowRect(0);
     ASSERT_TRUE(list->DropSelectedRows(QPoint(top.center().x(), top.top() + 1)));
     EXPECT_EQ(list->RowTag(0).toString(), Tag(2));
     EXPECT_EQ(list->Cell(0, 0), QStringLiteral("      Third"));
@@ -430,7 +430,7 @@ TEST_F(ProjectWindowTest, ADropUpdatesTheArrowButtonsAndEndsTheSearchHighlight)
     ClickRow(list, 0);
     ClickRow(list, 2, Qt::ControlModifier);
     ASSERT_FALSE(v->BBNavigateRecordsDown->isEnabled());
-    const QRect first = list->visualItemRect(list->topLevelItem(0));
+    const QRect first = list->RowRect(0);
     ASSERT_TRUE(list->DropSelectedRows(QPoint(first.center().x(), first.bottom() - 1)));
     ASSERT_EQ(list->RowTag(1).toString(), Tag(2));
     ASSERT_TRUE(list->Selected(0) && list->Selected(1) && !list->Selected(2));
@@ -612,7 +612,7 @@ TEST_F(ProjectWindowTest, DraggingRowsWithoutADropLeavesTheOrder)
     const QString storedBefore = StoredIndex(path);
     QSignalSpy dropped(list, &ListBox::RowsDropped);
 
-    const QPoint from = list->visualItemRect(list->topLevelItem(1)).center();
+    const QPoint from = list->RowRect(1).center();
     QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
     QPointer<QDrag> drag;
     for (int step = 1; step <= 4 && !drag; ++step) {
@@ -671,7 +671,7 @@ TEST_F(ProjectWindowTest, DropsThatAreNotTheListsOwnDragChangeNothing)
              return text;
          }},
     };
-    const QRect top = list->visualItemRect(list->topLevelItem(0));
+    const QRect top = list->RowRect(0);
     const QPoint at(top.center().x(), top.top() + 1);
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
     for (const auto& d : drags) {

@@ -202,7 +202,7 @@ namespace {
 // Opens the first record and types into it, so that closing has a question.
 void EditFirstRecord(ProjectWindowTest* /*unused*/, WProjectView* v, const QString& text)
 {
-    const QRect r = v->LBRecordIndex->visualItemRect(v->LBRecordIndex->topLevelItem(0));
+    const QRect r = v->LBRecordIndex->RowRect(0);
     QTest::mouseClick(v->LBRecordIndex->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     QTest::keyClicks(v->TARecordContents, text);
 }
@@ -337,7 +337,7 @@ TEST_F(ProjectWindowTest, ClosingWhileAHeadlineIsEditedStoresIt)
     const QString path = MakeProject(ThreeRecords());
     QPointer<WProjectView> v = Open(path);
     ListBox* list = v->LBRecordIndex;
-    const QRect r = list->visualItemRect(list->topLevelItem(1));
+    const QRect r = list->RowRect(1);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
     QLineEdit* editor = nullptr;
     for (QLineEdit* e : list->findChildren<QLineEdit*>())

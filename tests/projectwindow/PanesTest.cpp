@@ -23,12 +23,12 @@ void DoubleClickAt(ListBox* list, const QPoint& at)
 
 QPoint RowCentre(ListBox* list, int row)
 {
-    return list->visualItemRect(list->topLevelItem(row)).center();
+    return list->RowRect(row).center();
 }
 
 QPoint BelowLastRow(ListBox* list)
 {
-    const QRect last = list->visualItemRect(list->topLevelItem(list->ListCount() - 1));
+    const QRect last = list->RowRect(list->ListCount() - 1);
     return QPoint(last.center().x(), last.bottom() + 10);
 }
 

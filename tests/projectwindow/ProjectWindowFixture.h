@@ -122,8 +122,8 @@ protected:
     // Clicks a row of a list as a user would.
     static void ClickRow(ListBox* list, int row, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        list->scrollToItem(list->topLevelItem(row));
-        const QRect r = list->visualItemRect(list->topLevelItem(row));
+        list->ScrollToRow(row);
+        const QRect r = list->RowRect(row);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
     }
 
