@@ -1,4 +1,6 @@
 #include "attachments/AttachmentTasks.h"
+#include "core/ConfigKeys.h"
+#include "store/ProjectDataKeys.h"
 
 #include "attachments/WAddHyperlink.h"
 #include "core/App.h"
@@ -41,7 +43,7 @@ QString initialFolder()
 {
     QString home;
     if (App* app = App::instance())
-        home = app->ConfigDetails.Lookup(QStringLiteral("DefaultHomeDirectory"), QString())
+        home = app->ConfigDetails.Lookup(ConfigKeys::DefaultHomeDirectory, QString())
                    .toString();
     if (!home.isEmpty() && QFileInfo::exists(home))
         return home;
@@ -54,18 +56,18 @@ QString attachmentFolder(ProjectWindow* window)
     if (!window->Session().ProjectData)
         return QString();
     const QString idTag =
-        window->Session().ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString();
+        window->Session().ProjectData->Lookup(ProjectDataKeys::CurrentRecordIDTag, QString()).toString();
     return GeneralTasks::RecordAttachmentsFolderPath(idTag, window);
 }
 
 void markModified(ProjectWindow* window, bool attachments)
 {
     Dictionary& data = *window->Session().ProjectData;
-    data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), true);
+    data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, true);
     if (attachments)
-        data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), true);
-    data.SetValue(QStringLiteral("SaveRecordIDTag"),
-                  data.Lookup(QStringLiteral("CurrentRecordIDTag"), QString()));
+        data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, true);
+    data.SetValue(ProjectDataKeys::SaveRecordIDTag,
+                  data.Lookup(ProjectDataKeys::CurrentRecordIDTag, QString()));
 }
 
 // Copies source to folder/name through a new file beside the target, which
@@ -397,7 +399,7 @@ bool AddHyperlink(ProjectWindow* window, const QString& preset)
 {
     // Without a loaded record no save could store the link.
     if (!window->Session().ProjectData
-        || window->Session().ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString().isEmpty())
+        || window->Session().ProjectData->Lookup(ProjectDataKeys::CurrentRecordIDTag, QString()).toString().isEmpty())
         return false;
     const QString answer = WAddHyperlink::ShowMe(window->Widget(), preset);
     const QStringList parts = answer.split(QLatin1Char('\t'));

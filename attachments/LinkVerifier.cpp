@@ -1,4 +1,5 @@
 #include "attachments/LinkVerifier.h"
+#include "attachments/LinkCheckKeys.h"
 
 #include "attachments/AttachmentTasks.h"
 
@@ -149,17 +150,17 @@ ThreadVerifyLink* ThreadVerifyLink::Start(std::shared_ptr<VerifyLinkCommunicatio
 
 void ThreadVerifyLink::run()
 {
-    const QString url = m_communication->Lookup(QStringLiteral("URL"), QString()).toString();
+    const QString url = m_communication->Lookup(LinkCheckKeys::URL, QString()).toString();
     const LinkCheck::Answer answer = LinkCheck::Fetch(url, m_timeoutMs, m_stopGeneration);
     const QString verdict = LinkCheck::Verdict(answer);
     if (!verdict.isEmpty())
-        m_communication->SetValue(QStringLiteral("Result"), verdict);
+        m_communication->SetValue(LinkCheckKeys::Result, verdict);
     if (verdict == QLatin1String("TRUE")) {
         const QString title = LinkCheck::Title(answer.body);
         if (!title.isEmpty())
-            m_communication->SetValue(QStringLiteral("URLTitle"), title);
+            m_communication->SetValue(LinkCheckKeys::URLTitle, title);
     }
     // Last, so that a reader who sees it also sees the verdict.
-    m_communication->SetValue(QStringLiteral("Status"), 1);
+    m_communication->SetValue(LinkCheckKeys::Status, 1);
     --LinkCheck::g_running;
 }

@@ -1,4 +1,5 @@
 #include "attachments/WAddHyperlink.h"
+#include "attachments/LinkCheckKeys.h"
 
 #include "attachments/AttachmentTasks.h"
 #include "core/MenuBarMain.h"
@@ -254,7 +255,7 @@ void WAddHyperlink::BBVerifyLink_Action()
     BBVerifyLink->setEnabled(false);
     ThreadVerifyLinkCommunication = std::make_shared<VerifyLinkCommunication>();
     setResultLabel(QColor(22, 62, 255), SayProject::ValidatingLinks());
-    ThreadVerifyLinkCommunication->SetValue(QStringLiteral("URL"), TFLink->text());
+    ThreadVerifyLinkCommunication->SetValue(LinkCheckKeys::URL, TFLink->text());
     TimerVerifyLink->start();
     ThreadVerifyLink::Start(ThreadVerifyLinkCommunication);
 }
@@ -266,16 +267,16 @@ void WAddHyperlink::TimerVerifyLink_Action()
         return;
     }
     const int status =
-        ThreadVerifyLinkCommunication->Lookup(QStringLiteral("Status"), 0).toInt();
+        ThreadVerifyLinkCommunication->Lookup(LinkCheckKeys::Status, 0).toInt();
     if (status == 0) {
         PWTaskRunning->setVisible(true);
         return;
     }
     const QString result =
-        ThreadVerifyLinkCommunication->Lookup(QStringLiteral("Result"), QString()).toString();
+        ThreadVerifyLinkCommunication->Lookup(LinkCheckKeys::Result, QString()).toString();
     if (result == QLatin1String("TRUE")) {
         const QString title =
-            ThreadVerifyLinkCommunication->Lookup(QStringLiteral("URLTitle"), QString()).toString();
+            ThreadVerifyLinkCommunication->Lookup(LinkCheckKeys::URLTitle, QString()).toString();
         if (!title.isEmpty() && TFTitle->text().isEmpty())
             TFTitle->setText(ProjectTasks::CleanLinkText(title));
         setResultLabel(QColor(0, 194, 144), SayResultOkay());

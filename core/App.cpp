@@ -1,4 +1,7 @@
 #include "core/App.h"
+#include "core/ConfigKeys.h"
+#include "core/DataExchangeKeys.h"
+#include "core/ResultKeys.h"
 
 #include "core/AppPaths.h"
 #include "core/CoreSeams.h"
@@ -25,7 +28,7 @@
 namespace {
 App* g_app = nullptr;
 
-const QString kOpenProjectFiles = QStringLiteral("OpenProjectFiles");
+const QString& kOpenProjectFiles = DataExchangeKeys::OpenProjectFiles;
 
 void info(const QString& text) { MyLog::AddEntry(QStringLiteral("Info"), text); }
 
@@ -61,20 +64,20 @@ Dictionary App::BuildConfiguration()
 {
     const QString black = QStringLiteral("0|0|0");
     Dictionary d;
-    d.SetValue(QStringLiteral("UpdateAutoSearch"), false);
-    d.SetValue(QStringLiteral("DefaultFontSize"), 12);
-    d.SetValue(QStringLiteral("DefaultFont"), QStringLiteral("Helvetica"));
-    d.SetValue(QStringLiteral("DefaultTextColour"), black);
-    d.SetValue(QStringLiteral("DefaultRecordSeparatorID"), 0);
-    d.SetValue(QStringLiteral("DefaultRecordSeparatorLine"), QString(70, QLatin1Char('-')));
-    d.SetValue(QStringLiteral("DefaultExportFontSize"), 11);
-    d.SetValue(QStringLiteral("DefaultExportFont"), QStringLiteral("Courier New"));
-    d.SetValue(QStringLiteral("DefaultExportTextColour"), black);
-    d.SetValue(QStringLiteral("CurrentSoftwareLocation"), AppPaths::ExecutablePath());
-    d.SetValue(QStringLiteral("DefaultHomeDirectory"),
+    d.SetValue(ConfigKeys::UpdateAutoSearch, false);
+    d.SetValue(ConfigKeys::DefaultFontSize, 12);
+    d.SetValue(ConfigKeys::DefaultFont, QStringLiteral("Helvetica"));
+    d.SetValue(ConfigKeys::DefaultTextColour, black);
+    d.SetValue(ConfigKeys::DefaultRecordSeparatorID, 0);
+    d.SetValue(ConfigKeys::DefaultRecordSeparatorLine, QString(70, QLatin1Char('-')));
+    d.SetValue(ConfigKeys::DefaultExportFontSize, 11);
+    d.SetValue(ConfigKeys::DefaultExportFont, QStringLiteral("Courier New"));
+    d.SetValue(ConfigKeys::DefaultExportTextColour, black);
+    d.SetValue(ConfigKeys::CurrentSoftwareLocation, AppPaths::ExecutablePath());
+    d.SetValue(ConfigKeys::DefaultHomeDirectory,
                QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    d.SetValue(QStringLiteral("AutoProjectBackup"), false);
-    d.SetValue(QStringLiteral("RecentProjectFiles"), QString());
+    d.SetValue(ConfigKeys::AutoProjectBackup, false);
+    d.SetValue(ConfigKeys::RecentProjectFiles, QString());
     return d;
 }
 
@@ -130,11 +133,11 @@ void App::StartupTasks()
 void App::LocationCheck()
 {
     const QString stored =
-        ConfigDetails.Lookup(QStringLiteral("CurrentSoftwareLocation"), QString()).toString();
+        ConfigDetails.Lookup(ConfigKeys::CurrentSoftwareLocation, QString()).toString();
     const QString here = AppPaths::ExecutablePath();
     if (stored.compare(here, Qt::CaseInsensitive) == 0)
         return;
-    ConfigDetails.SetValue(QStringLiteral("CurrentSoftwareLocation"), here);
+    ConfigDetails.SetValue(ConfigKeys::CurrentSoftwareLocation, here);
     MyIdentity::ConfigSave(false);
     info(QStringLiteral("The location of the software has changed."));
 }
@@ -152,7 +155,7 @@ void App::Event_Activate()
     if (!MyIdentity::UpdatesScheduler(30))
         return;
     const Dictionary result = MyIdentity::UpdatesCheck();
-    if (result.Lookup(QStringLiteral("UpdateAvailable"), false).toBool()) {
+    if (result.Lookup(ResultKeys::UpdateAvailable, false).toBool()) {
         if (const auto& show = CoreSeams::hooks().ShowUpdatesCheck)
             show();
     }
@@ -288,9 +291,9 @@ bool App::_MIFileNewProject_Action()
     Dictionary result;
     if (const auto& create = CoreSeams::hooks().CreateNewProject)
         result = create();
-    if (result.Lookup(QStringLiteral("Status"), false).toBool()) {
+    if (result.Lookup(ResultKeys::Status, false).toBool()) {
         if (const auto& open = CoreSeams::hooks().OpenProjectWindow)
-            open(result.Lookup(QStringLiteral("FilePath"), QString()).toString(), nullptr);
+            open(result.Lookup(ResultKeys::FilePath, QString()).toString(), nullptr);
     }
     return true;
 }
@@ -313,7 +316,7 @@ bool App::Quit()
     // notice that is only shown (the log message window, whose own Quit
     // button may have asked for this quit) holds up no code and is closed
     // with the others.
-    if (!DataExchange.Lookup(QStringLiteral("ForcedQuit"), false).toBool()) {
+    if (!DataExchange.Lookup(DataExchangeKeys::ForcedQuit, false).toBool()) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->isVisible() && w->isWindow() && w->windowModality() != Qt::NonModal &&
                 qobject_cast<QDialog*>(w)) {

@@ -1,4 +1,5 @@
 #include "core/CoreSeams.h"
+#include "core/ResultKeys.h"
 
 #include "core/GenericDialogues.h"
 #include "core/MenuBarMain.h"
@@ -62,7 +63,7 @@ CoreSeams::Hooks defaults()
     h.IsProjectWindow = [](const QWidget*) { return false; };
     h.UpdatesCheck = [] {
         Dictionary result;
-        result.SetValue(QStringLiteral("UpdateAvailable"), false);
+        result.SetValue(ResultKeys::UpdateAvailable, false);
         return result;
     };
     return h;

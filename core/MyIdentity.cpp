@@ -1,4 +1,5 @@
 #include "core/MyIdentity.h"
+#include "core/ConfigKeys.h"
 
 #include "core/App.h"
 #include "core/AppPaths.h"
@@ -114,11 +115,11 @@ bool DatabaseCreate()
     installation.Column(QStringLiteral("LastUpdateSearchDate"), now);
     db.InsertRecord(QStringLiteral("Installation"), installation);
 
-    insertRow(db, QStringLiteral("ID"), ProductID());
+    insertRow(db, ConfigKeys::ID, ProductID());
     const Dictionary& config = app->ConfigDetails;
     const QStringList keys = config.Keys();
     for (const QString& key : keys) {
-        if (key.compare(QStringLiteral("ID"), Qt::CaseInsensitive) == 0)
+        if (key.compare(ConfigKeys::ID, Qt::CaseInsensitive) == 0)
             continue;   // written above, once
         insertRow(db, key, ValueAsText(config.Value(key)));
     }
@@ -208,11 +209,11 @@ bool ConfigReset()
     }
     // The ID row marks the file as this product's settings; without it a file
     // exported after the reset could never be imported again.
-    QString id = app->ConfigDetails.Lookup(QStringLiteral("ID"), QString()).toString();
+    QString id = app->ConfigDetails.Lookup(ConfigKeys::ID, QString()).toString();
     if (id.isEmpty())
         id = ProductID();
     app->ConfigDetails = App::BuildConfiguration();
-    app->ConfigDetails.SetValue(QStringLiteral("ID"), id);
+    app->ConfigDetails.SetValue(ConfigKeys::ID, id);
     ConfigSave(false);
     MyLog::AddEntry(QStringLiteral("Info"),
                     QStringLiteral("Software configuration has been set back to factory defaults."));
@@ -225,7 +226,7 @@ bool UpdatesScheduler(int days)
     if (!app)
         return false;
     const QString autoSearch =
-        ValueAsText(app->ConfigDetails.Lookup(QStringLiteral("UpdateAutoSearch"), false));
+        ValueAsText(app->ConfigDetails.Lookup(ConfigKeys::UpdateAutoSearch, false));
     if (autoSearch.compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0)
         return false;
     Database db;

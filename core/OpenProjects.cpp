@@ -1,4 +1,5 @@
 #include "core/OpenProjects.h"
+#include "core/DataExchangeKeys.h"
 
 #include "core/App.h"
 
@@ -10,7 +11,7 @@
 #include <system_error>
 
 namespace {
-const QString kOpenProjectFiles = QStringLiteral("OpenProjectFiles");
+const QString& kOpenProjectFiles = DataExchangeKeys::OpenProjectFiles;
 }  // namespace
 
 namespace OpenProjects {

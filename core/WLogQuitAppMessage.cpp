@@ -1,4 +1,5 @@
 #include "core/WLogQuitAppMessage.h"
+#include "core/DataExchangeKeys.h"
 
 #include "core/App.h"
 #include "core/CoreWindowKit.h"
@@ -78,7 +79,7 @@ void WLogQuitAppMessage::BBQuit_Action()
     // Order matters: the flag first, so that no project window asks about
     // unsaved records; the log line next, before any window closes.
     if (App* app = App::instance())
-        app->DataExchange.SetValue(QStringLiteral("ForcedQuit"), true);
+        app->DataExchange.SetValue(DataExchangeKeys::ForcedQuit, true);
     MyLog::AddEntry(QStringLiteral("Error"),
                     QStringLiteral("Runtime exception... a serious application error occurred ! "
                                    "Please excuse, but I have to quit."),

@@ -1,4 +1,5 @@
 #include "core/WMain.h"
+#include "core/ResultKeys.h"
 
 #include "core/CoreSeams.h"
 #include "core/CoreWindowKit.h"
@@ -128,13 +129,13 @@ void WMain::BBCreateNewProject_Action()
 {
     const auto& hooks = CoreSeams::hooks();
     const Dictionary result = hooks.CreateNewProject ? hooks.CreateNewProject() : Dictionary();
-    if (!result.Lookup(QStringLiteral("Status"), false).toBool())
+    if (!result.Lookup(ResultKeys::Status, false).toBool())
         return;
     // The opener may wait on a prompt (a project password) whose acceptance
     // closes the start window; it may be gone when the opener returns.
     const QPointer<WMain> self(this);
     if (hooks.OpenProjectWindow)
-        hooks.OpenProjectWindow(result.Lookup(QStringLiteral("FilePath"), QString()).toString(),
+        hooks.OpenProjectWindow(result.Lookup(ResultKeys::FilePath, QString()).toString(),
                                 nullptr);
     // The file exists now: give way whatever the project window reported.
     if (self)

@@ -1,4 +1,5 @@
 #include "projectwindow/GUITasks.h"
+#include "store/ProjectDataKeys.h"
 
 #include "core/SayProject.h"
 #include "projectwindow/WProjectView.h"
@@ -17,7 +18,7 @@ bool GUICounterRefresh(WProjectView* window)
         text = QString::number(n) + QLatin1Char(' ') + SayProject::Records();
     const int found =
         window->ProjectData
-            ? window->ProjectData->Lookup(QStringLiteral("LastSearchFoundRecords"), 0).toInt()
+            ? window->ProjectData->Lookup(ProjectDataKeys::LastSearchFoundRecords, 0).toInt()
             : 0;
     if (found != 0)
         text += QStringLiteral(" (") + QString::number(found) + QLatin1Char(' ')
@@ -34,7 +35,7 @@ void GUIInfoRefresh(WProjectView* window, const QString& hint)
         p.setColor(QPalette::WindowText, QColor(96, 96, 96));
         line->setPalette(p);
         line->setText(window->ProjectData
-                          ? window->ProjectData->Lookup(QStringLiteral("Description"), QString())
+                          ? window->ProjectData->Lookup(ProjectDataKeys::Description, QString())
                                 .toString()
                           : QString());
     } else {
@@ -49,7 +50,7 @@ bool ResetSearch(WProjectView* window)
     window->TFSearch->setText(QString());
     window->BBSearchClear->setEnabled(false);
     if (window->ProjectData)
-        window->ProjectData->SetValue(QStringLiteral("LastSearchFoundRecords"), 0);
+        window->ProjectData->SetValue(ProjectDataKeys::LastSearchFoundRecords, 0);
     GUICounterRefresh(window);
     if (!window->LastSearchResults.isEmpty()) {
         const QList<int> rows = window->LastSearchResults;

@@ -1,4 +1,6 @@
 #include "projectwindow/ProjectBackup.h"
+#include "core/ConfigKeys.h"
+#include "store/ProjectDataKeys.h"
 
 #include "core/App.h"
 #include "core/AppPaths.h"
@@ -67,8 +69,8 @@ bool jobFor(WProjectView* window, Job* job)
     if (!window->ProjectData || !window->ProjectDatabase)
         return false;
     const Dictionary& data = *window->ProjectData;
-    job->filePath = data.Lookup(QStringLiteral("FilePath"), QString()).toString();
-    job->fileName = data.Lookup(QStringLiteral("FileName"), QString()).toString();
+    job->filePath = data.Lookup(ProjectDataKeys::FilePath, QString()).toString();
+    job->fileName = data.Lookup(ProjectDataKeys::FileName, QString()).toString();
     job->key = window->ProjectDatabase->EncryptionKey;
     job->temporaryFolder = AppPaths::TemporaryFolder();
     return !job->filePath.isEmpty() && !job->fileName.isEmpty() && !job->key.isEmpty()
@@ -189,7 +191,7 @@ bool AutoBackupOn()
     App* app = App::instance();
     if (!app)
         return false;
-    const QVariant value = app->ConfigDetails.Lookup(QStringLiteral("AutoProjectBackup"), false);
+    const QVariant value = app->ConfigDetails.Lookup(ConfigKeys::AutoProjectBackup, false);
     if (value.typeId() == QMetaType::Bool)
         return value.toBool();
     const QString text = value.toString().trimmed();
@@ -361,7 +363,7 @@ void WProjectView::TimerCreateProjectBackup_Action()
         return;
 
     QString extension =
-        ProjectData->Lookup(QStringLiteral("BackupFileNameExtension"), QString()).toString();
+        ProjectData->Lookup(ProjectDataKeys::BackupFileNameExtension, QString()).toString();
     if (extension.isEmpty()) {
         // Two windows that draw in the same tick would share their backup
         // files; a number once drawn in this run is not drawn again.
@@ -371,7 +373,7 @@ void WProjectView::TimerCreateProjectBackup_Action()
             ++ticks;
         drawn.insert(ticks);
         extension = QString::number(ticks);
-        ProjectData->SetValue(QStringLiteral("BackupFileNameExtension"), extension);
+        ProjectData->SetValue(ProjectDataKeys::BackupFileNameExtension, extension);
     }
     job.extension = extension;
     job.lastSourceTime = state->lastSourceTime;

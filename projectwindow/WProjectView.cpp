@@ -1,4 +1,6 @@
 #include "projectwindow/WProjectView.h"
+#include "core/DataExchangeKeys.h"
+#include "store/ProjectDataKeys.h"
 
 #include "core/App.h"
 #include "core/CoreWindowKit.h"
@@ -520,8 +522,8 @@ bool WProjectView::ShowMe(const QString& path)
             return false;
         }
     }
-    ProjectData->SetValue(QStringLiteral("FileName"), file.fileName());
-    ProjectData->SetValue(QStringLiteral("FilePath"), path);
+    ProjectData->SetValue(ProjectDataKeys::FileName, file.fileName());
+    ProjectData->SetValue(ProjectDataKeys::FilePath, path);
 
     std::unique_ptr<RecordSet> rs =
         ProjectDatabase->SQLSelect(QStringLiteral("SELECT ProjectDescription FROM ProjectInfo"));
@@ -535,7 +537,7 @@ bool WProjectView::ShowMe(const QString& path)
         ProjectDatabase->Rollback();
         return false;
     }
-    ProjectData->SetValue(QStringLiteral("Description"),
+    ProjectData->SetValue(ProjectDataKeys::Description,
                           rs->EOF_() ? QString()
                                      : rs->Field(QStringLiteral("ProjectDescription")).StringValue());
     GUITasks::GUIInfoRefresh(this, QString());
@@ -569,7 +571,7 @@ bool WProjectView::Event_CancelClose(bool appQuitting)
 {
     Q_UNUSED(appQuitting);
     if (App* app = App::instance()) {
-        if (app->DataExchange.Lookup(QStringLiteral("ForcedQuit"), false).toBool())
+        if (app->DataExchange.Lookup(DataExchangeKeys::ForcedQuit, false).toBool())
             return false;
     }
     // A Save the user pressed that still waits for its timer is done now:
@@ -606,13 +608,13 @@ void WProjectView::Event_Close()
     TimerSaveRecord->stop();
     TimerCreateProjectBackup->stop();
     const QString idTag =
-        ProjectData ? ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString()
+        ProjectData ? ProjectData->Lookup(ProjectDataKeys::CurrentRecordIDTag, QString()).toString()
                     : QString();
     GeneralTasks::CleanupRecordFolderStructure(idTag, static_cast<const ProjectWindow*>(this));
     GeneralTasks::ReleaseRecordFolders(static_cast<const ProjectWindow*>(this));
     QString path = m_showMePath;
-    if (ProjectData && ProjectData->HasKey(QStringLiteral("FilePath")))
-        path = ProjectData->Value(QStringLiteral("FilePath")).toString();
+    if (ProjectData && ProjectData->HasKey(ProjectDataKeys::FilePath))
+        path = ProjectData->Value(ProjectDataKeys::FilePath).toString();
     if (!path.isEmpty())
         GeneralTasks::WithdrawOpenProjectFile(path);
     if (ProjectDatabase)
@@ -625,7 +627,7 @@ void WProjectView::UpdateGUI()
         return;
     BBUpdateRecord->setText(Say1::Save());
     const bool modified =
-        ProjectData->Lookup(QStringLiteral("CurrentRecordModifiedFlag"), false).toBool();
+        ProjectData->Lookup(ProjectDataKeys::CurrentRecordModifiedFlag, false).toBool();
     BBUpdateRecord->setEnabled(modified);
     BBResetRecord->setEnabled(modified);
 
@@ -665,13 +667,13 @@ void WProjectView::UpdateGUIRecordModified()
     if (!ProjectData)
         return;
     const QString current =
-        ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString();
+        ProjectData->Lookup(ProjectDataKeys::CurrentRecordIDTag, QString()).toString();
     // Only a loaded record can carry changes; without one there is nothing
     // that a save could write them into.
     if (current.isEmpty())
         return;
-    ProjectData->SetValue(QStringLiteral("CurrentRecordModifiedFlag"), true);
-    ProjectData->SetValue(QStringLiteral("SaveRecordIDTag"), current);
+    ProjectData->SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, true);
+    ProjectData->SetValue(ProjectDataKeys::SaveRecordIDTag, current);
     BBUpdateRecord->setEnabled(true);
     BBResetRecord->setEnabled(true);
     CStatus->repaint();
@@ -682,7 +684,7 @@ bool WProjectView::programTextChange() const
     if (m_programTextChange > 0)
         return true;
     return ProjectData
-        && ProjectData->Lookup(QStringLiteral("LoadingInProgress"), false).toBool();
+        && ProjectData->Lookup(ProjectDataKeys::LoadingInProgress, false).toBool();
 }
 
 void WProjectView::RefreshCounter() { GUITasks::GUICounterRefresh(this); }

@@ -1,6 +1,8 @@
 // The record editor: style toolbar, font pop-ups, context menu, status lamp,
 // Save with its deferred timer, and Reload.
 #include "projectwindow/WProjectView.h"
+#include "core/ConfigKeys.h"
+#include "store/ProjectDataKeys.h"
 
 #include "attachments/AttachmentTasks.h"
 #include "core/App.h"
@@ -301,7 +303,7 @@ void WProjectView::BBTextColourReset_Action()
 {
     QString text;
     if (App* app = App::instance())
-        text = app->ConfigDetails.Value(QStringLiteral("DefaultTextColour")).toString();
+        text = app->ConfigDetails.Value(ConfigKeys::DefaultTextColour).toString();
     TARecordContents->setTextColor(GeneralTasks::GetColourFromConfigDetails(text));
     UpdateGUIRecordModified();
 }
@@ -392,8 +394,8 @@ void WProjectView::TimerSaveRecord_Action()
     // to report, only the buttons to put back. Writing the record loaded now
     // would stamp an untouched record as updated.
     if (!ProjectData
-        || ProjectData->Lookup(QStringLiteral("CurrentRecordIDTag"), QString()).toString().isEmpty()
-        || !ProjectData->Lookup(QStringLiteral("CurrentRecordModifiedFlag"), false).toBool()) {
+        || ProjectData->Lookup(ProjectDataKeys::CurrentRecordIDTag, QString()).toString().isEmpty()
+        || !ProjectData->Lookup(ProjectDataKeys::CurrentRecordModifiedFlag, false).toBool()) {
         UpdateGUI();
         return;
     }

@@ -1,5 +1,7 @@
 // The record index list, the index buttons and the quick search controls.
 #include "projectwindow/WProjectView.h"
+#include "store/ProjectDataKeys.h"
+#include "store/ProjectSearchKeys.h"
 
 #include "core/Say1.h"
 #include "core/SayProject.h"
@@ -17,10 +19,10 @@
 
 namespace {
 
-const QString kModified = QStringLiteral("CurrentRecordModifiedFlag");
-const QString kCurrentId = QStringLiteral("CurrentRecordIDTag");
-const QString kPosition = QStringLiteral("CurrentRecordIndexPosition");
-const QString kEditing = QStringLiteral("RecordEditFlag");
+const QString& kModified = ProjectDataKeys::CurrentRecordModifiedFlag;
+const QString& kCurrentId = ProjectDataKeys::CurrentRecordIDTag;
+const QString& kPosition = ProjectDataKeys::CurrentRecordIndexPosition;
+const QString& kEditing = ProjectDataKeys::RecordEditFlag;
 
 struct IndexColour {
     QString (*text)(const QString&);
@@ -154,7 +156,7 @@ void WProjectView::LBRecordIndex_Change()
         BBResetRecord->setEnabled(false);
         const QString current = ProjectData->Lookup(kCurrentId, QString()).toString();
         const QString id =
-            ProjectData->Lookup(QStringLiteral("SaveRecordIDTag"), current).toString();
+            ProjectData->Lookup(ProjectDataKeys::SaveRecordIDTag, current).toString();
         if (!ProjectTasks::SaveCurrentRecord(this, id)) {
             // The save has been reported; the edits stay in the editor and
             // the selection returns to their record, so nothing is lost.
@@ -411,7 +413,7 @@ void WProjectView::BBSearch_Action()
     BBSearch->setEnabled(false);
     BBSearch->setText(SayProject::Wait());
     ProjectSearch->Clear();
-    ProjectSearch->SetValue(QStringLiteral("QuickSearch"), true);
+    ProjectSearch->SetValue(ProjectSearchKeys::QuickSearch, true);
     ProjectCommands::SearchProject(this, QString());
 }
 

@@ -1,5 +1,8 @@
 // The Tasks menu of the index column and the seven project menu commands.
 #include "projectwindow/WProjectView.h"
+#include "core/ConfigKeys.h"
+#include "store/OutputSettingsKeys.h"
+#include "store/ProjectDataKeys.h"
 
 #include "core/App.h"
 #include "core/GenericDialogues.h"
@@ -43,7 +46,7 @@ void WProjectView::connectTasks()
 WProjectView::UnsavedAnswer WProjectView::askAndSaveUnsaved()
 {
     if (!ProjectData
-        || !ProjectData->Lookup(QStringLiteral("CurrentRecordModifiedFlag"), false).toBool())
+        || !ProjectData->Lookup(ProjectDataKeys::CurrentRecordModifiedFlag, false).toBool())
         return UnsavedAnswer::Unmodified;
     const QString answer = WGenericThreeButtonDialogue::ShowMe(
         this, SayProject::WindowDiscardRecordModificationsHeadline(),
@@ -136,7 +139,7 @@ void WProjectView::BBRecordTasks_Open()
                         SayProject::ImportContextMenu1(), SayProject::ImportContextMenu2(),
                         QStringLiteral(" "),              SayProject::SortIndex(),
                         SayProject::EditProjectInfo()};
-    if (configBool(QStringLiteral("AutoProjectBackup"))) {
+    if (configBool(ConfigKeys::AutoProjectBackup)) {
         rows << QStringLiteral(" ") << SayProject::SnapshotContextMenu1();
     }
     for (int i = 0; i < rows.size(); ++i)
@@ -189,7 +192,7 @@ void WProjectView::BBRecordTasks_Action(int m)
                                     : m == 1 ? ProjectCommands::PrintOptions(this)
                                              : ProjectCommands::ExportOptions(this);
         // A sheet that closed without its buttons counts as cancelled.
-        if (!settings.Lookup(QStringLiteral("SuccessFlag"), false).toBool())
+        if (!settings.Lookup(OutputSettingsKeys::SuccessFlag, false).toBool())
             return;
         if (m == 0)
             ProjectCommands::ShowRecords(this, settings, all);
@@ -257,7 +260,7 @@ bool WProjectView::MIProjectTaskPrint_Action()
                           SayProject::PrintAllRecords(), SayProject::PrintSelectedOnly(), &all))
         return true;
     const Dictionary settings = ProjectCommands::PrintOptions(this);
-    if (settings.Lookup(QStringLiteral("SuccessFlag"), false).toBool())
+    if (settings.Lookup(OutputSettingsKeys::SuccessFlag, false).toBool())
         ProjectCommands::PrintRecords(this, settings, all);
     return true;
 }
@@ -274,7 +277,7 @@ bool WProjectView::MIProjectTaskExport_Action()
                           SayProject::ExportAllRecords(), SayProject::ExportSelectedOnly(), &all))
         return true;
     const Dictionary settings = ProjectCommands::ExportOptions(this);
-    if (settings.Lookup(QStringLiteral("SuccessFlag"), false).toBool())
+    if (settings.Lookup(OutputSettingsKeys::SuccessFlag, false).toBool())
         ProjectCommands::ExportRecords(this, settings, all);
     return true;
 }

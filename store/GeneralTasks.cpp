@@ -1,4 +1,7 @@
 #include "store/GeneralTasks.h"
+#include "core/ResultKeys.h"
+#include "core/ConfigKeys.h"
+#include "store/ProjectDataKeys.h"
 
 #include "core/App.h"
 #include "core/AppPaths.h"
@@ -41,7 +44,7 @@ QString startFolder()
 {
     QString home;
     if (App* app = App::instance())
-        home = app->ConfigDetails.Lookup(QStringLiteral("DefaultHomeDirectory"), QString()).toString();
+        home = app->ConfigDetails.Lookup(ConfigKeys::DefaultHomeDirectory, QString()).toString();
     if (!home.isEmpty() && QFileInfo(home).isDir())
         return home;
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -390,20 +393,20 @@ Dictionary CreateNewProject()
         nullptr, QString(), startFolder() + QLatin1Char('/') + SaySuggestedFileName(), projectFileFilter(),
         SayButtonCreateFile(), Say1::Cancel());
     if (chosen.isEmpty()) {
-        result.SetValue(QStringLiteral("Status"), false);
+        result.SetValue(ResultKeys::Status, false);
         return result;
     }
     const QString path = CanonicalProjectPath(chosen);
 
     if (IsProjectFileOpen(path)) {
         ShowProjectAlreadyOpenNote();
-        result.SetValue(QStringLiteral("Status"), false);
+        result.SetValue(ResultKeys::Status, false);
         return result;
     }
 
     AddOpenProjectFile(path);
-    result.SetValue(QStringLiteral("Status"), true);
-    result.SetValue(QStringLiteral("FilePath"), path);
+    result.SetValue(ResultKeys::Status, true);
+    result.SetValue(ResultKeys::FilePath, path);
 
     QString engineError;
     if (!CreateProjectFile(path, now, &engineError)) {
@@ -411,7 +414,7 @@ Dictionary CreateNewProject()
                         QStringLiteral("GeneralTasks.CreateNewProject: DB engine error... ") + engineError, true);
         // No window will hold the path: the file must not stay refused as open.
         WithdrawOpenProjectFile(path);
-        result.SetValue(QStringLiteral("Status"), false);
+        result.SetValue(ResultKeys::Status, false);
         return result;
     }
 
@@ -449,7 +452,7 @@ bool UpdateRecentFilesList(const QString& path)
     if (!app || path.contains(QLatin1Char('\t')))
         return true;
     QStringList places =
-        app->ConfigDetails.Lookup(QStringLiteral("RecentProjectFiles"), QString()).toString().split(QLatin1Char('\t'));
+        app->ConfigDetails.Lookup(ConfigKeys::RecentProjectFiles, QString()).toString().split(QLatin1Char('\t'));
     while (places.size() < 5)
         places.append(QString());
     while (places.size() > 5)
@@ -462,7 +465,7 @@ bool UpdateRecentFilesList(const QString& path)
 
     QStringList updated;
     updated << path << places.at(0) << places.at(1) << places.at(2) << places.at(3);
-    app->ConfigDetails.SetValue(QStringLiteral("RecentProjectFiles"), updated.join(QLatin1Char('\t')));
+    app->ConfigDetails.SetValue(ConfigKeys::RecentProjectFiles, updated.join(QLatin1Char('\t')));
     MyIdentity::ConfigSave(true);
     return true;
 }

@@ -1,6 +1,8 @@
 // Operations that change the record index: adding, cloning, deleting,
 // moving, colouring and sorting records.
 #include "store/ProjectTasks.h"
+#include "store/OutputSettingsKeys.h"
+#include "store/ProjectDataKeys.h"
 
 #include "core/GenericDialogues.h"
 #include "core/Say1.h"
@@ -330,15 +332,15 @@ bool DeleteSelectedRecords(ProjectWindow* view)
     }
 
     Dictionary& data = Data(view);
-    const QString loaded = Text(view, QStringLiteral("CurrentRecordIDTag"));
+    const QString loaded = Text(view, ProjectDataKeys::CurrentRecordIDTag);
     if (deleted.contains(loaded)) {
         // No record is loaded any more; its folder holds decrypted copies
         // of its attachments and goes at once.
         GeneralTasks::CleanupRecordFolderStructure(loaded, view);
-        data.SetValue(QStringLiteral("CurrentRecordIDTag"), QString());
-        data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);
-        data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), false);
-        data.SetValue(QStringLiteral("CurrentRecordIndexPosition"), -1);
+        data.SetValue(ProjectDataKeys::CurrentRecordIDTag, QString());
+        data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
+        data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
+        data.SetValue(ProjectDataKeys::CurrentRecordIndexPosition, -1);
     } else {
         // The loaded record lives on, and so do its unsaved edits: the
         // selection change below saves them as any switch does.
@@ -436,7 +438,7 @@ bool ChangeIndexColour(ProjectWindow* view, const QString& colour)
 bool SortRecordIndex(ProjectWindow* view)
 {
     const Dictionary settings = WSortRecordIndex::ShowMe(view);
-    if (!settings.Lookup(QStringLiteral("SuccessFlag"), false).toBool())
+    if (!settings.Lookup(OutputSettingsKeys::SuccessFlag, false).toBool())
         return false;
     const QString answer = WGenericTwoButtonDialogue::ShowMe(
         view->Widget(), SayProject::WindowConfirmSortingIndexHeadline(), SayProject::WindowConfirmSortingIndexMessage(),
@@ -477,7 +479,7 @@ bool SortRecordIndex(ProjectWindow* view)
         }
     }
 
-    const QString scheme = settings.Lookup(QStringLiteral("SortScheme"), QString()).toString();
+    const QString scheme = settings.Lookup(OutputSettingsKeys::SortScheme, QString()).toString();
     if (scheme == QLatin1String("ABCAscending") || scheme == QLatin1String("ABCDescending")) {
         // Each entry is keyed by its own headline, so a list out of step
         // with the store cannot pair an entry with another's key.

@@ -1,6 +1,7 @@
 // The record index: reading it into the list, writing it back, and the
 // pieces every index operation shares (IDTags, indent prefixes, headlines).
 #include "store/ProjectTasks.h"
+#include "core/ConfigKeys.h"
 
 #include "core/App.h"
 #include "core/SayProject.h"
@@ -231,10 +232,10 @@ bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now)
             Dictionary none;
             const Dictionary& config = App::instance() ? App::instance()->ConfigDetails : none;
             defaultText = Rtf::DefaultText(
-                config.Lookup(QStringLiteral("DefaultFont"), QStringLiteral("Helvetica")).toString(),
-                config.Lookup(QStringLiteral("DefaultFontSize"), 12).toString().toDouble(),
+                config.Lookup(ConfigKeys::DefaultFont, QStringLiteral("Helvetica")).toString(),
+                config.Lookup(ConfigKeys::DefaultFontSize, 12).toString().toDouble(),
                 GeneralTasks::GetColourFromConfigDetails(
-                    config.Lookup(QStringLiteral("DefaultTextColour"), QStringLiteral("0|0|0")).toString()));
+                    config.Lookup(ConfigKeys::DefaultTextColour, QStringLiteral("0|0|0")).toString()));
         }
         DatabaseRecord record;
         record.Column(QStringLiteral("IDTag"), tag);

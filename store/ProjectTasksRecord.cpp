@@ -1,6 +1,7 @@
 // The record loaded in a project window: writing it back (editor text,
 // attachment container, hyperlinks) and loading another one.
 #include "store/ProjectTasks.h"
+#include "store/ProjectDataKeys.h"
 
 #include "core/AppPaths.h"
 #include "core/GenericDialogues.h"
@@ -85,7 +86,7 @@ bool packAttachments(ProjectWindow* view, Packed& packed, QString& error)
         packed.names = QStringLiteral("");
         return true;
     }
-    const QString idTag = Text(view, QStringLiteral("CurrentRecordIDTag"));
+    const QString idTag = Text(view, ProjectDataKeys::CurrentRecordIDTag);
     const QString folder = GeneralTasks::RecordAttachmentsFolderPath(idTag, view);
     if (folder.isEmpty()) {
         error = GeneralTasks::IsIDTag(idTag)
@@ -183,14 +184,14 @@ bool endSave(ProjectWindow* view, bool result, const QString& containerPath)
 {
     if (!containerPath.isEmpty())
         QFile::remove(containerPath);
-    Data(view).SetValue(QStringLiteral("SavingInProgress"), false);
+    Data(view).SetValue(ProjectDataKeys::SavingInProgress, false);
     UpdateGUI(view);
     return result;
 }
 
 bool endLoad(ProjectWindow* view, bool result)
 {
-    Data(view).SetValue(QStringLiteral("LoadingInProgress"), false);
+    Data(view).SetValue(ProjectDataKeys::LoadingInProgress, false);
     RepaintStatus(view);
     return result;
 }
@@ -202,7 +203,7 @@ void reselectLoadedRecord(ProjectWindow* view)
 {
     {
         const QSignalBlocker blocker(view->LBRecordIndex);
-        view->LBRecordIndex->SetListIndex(Int(view, QStringLiteral("CurrentRecordIndexPosition"), -1));
+        view->LBRecordIndex->SetListIndex(Int(view, ProjectDataKeys::CurrentRecordIndexPosition, -1));
     }
     ArrowButtons(view);
     UpdateGUI(view);
@@ -229,20 +230,20 @@ bool AttachmentsEditable(ProjectWindow* view)
 {
     if (!view->Session().ProjectData)
         return false;
-    const QString idTag = Text(view, QStringLiteral("CurrentRecordIDTag"));
+    const QString idTag = Text(view, ProjectDataKeys::CurrentRecordIDTag);
     return GeneralTasks::IsIDTag(idTag) && !Flag(view, kUnreadable);
 }
 
 bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
 {
     Dictionary& data = Data(view);
-    data.SetValue(QStringLiteral("SavingInProgress"), true);
+    data.SetValue(ProjectDataKeys::SavingInProgress, true);
     RepaintStatus(view);
 
     const QString now = SqlDate::SQLDateTime(QDateTime::currentDateTime());
-    const QString loaded = Text(view, QStringLiteral("CurrentRecordIDTag"));
+    const QString loaded = Text(view, ProjectDataKeys::CurrentRecordIDTag);
     const QString tag = idTag.isEmpty() ? loaded : idTag;
-    const bool attachmentsChanged = Flag(view, QStringLiteral("CurrentRecordAttachmentsModifiedFlag"));
+    const bool attachmentsChanged = Flag(view, ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag);
     Database* db = view->Session().ProjectDatabase.get();
 
     // The content always comes from the window, so it may only go to the
@@ -316,8 +317,8 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         tx.Rollback();
         return endSave(view, false, packed.containerPath);
     }
-    data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);
-    data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), false);
+    data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
+    data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
     return endSave(view, true, packed.containerPath);
 }
 
@@ -325,7 +326,7 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
 {
     Dictionary& data = Data(view);
     ListBox* index = view->LBRecordIndex;
-    data.SetValue(QStringLiteral("LoadingInProgress"), true);
+    data.SetValue(ProjectDataKeys::LoadingInProgress, true);
     RepaintStatus(view);
 
     if (discard) {
@@ -334,7 +335,7 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
             SayProject::ButtonConfirmProceed(), Say1::Cancel());
         if (answer != QLatin1String("1"))
             return endLoad(view, false);
-    } else if (!force && Flag(view, QStringLiteral("CurrentRecordModifiedFlag"))) {
+    } else if (!force && Flag(view, ProjectDataKeys::CurrentRecordModifiedFlag)) {
         const QString answer = WGenericThreeButtonDialogue::ShowMe(
             view->Widget(), SayProject::WindowDiscardRecordModificationsHeadline(),
             SayProject::WindowDiscardRecordModificationsMessage(), Say1::Save(),
@@ -350,8 +351,8 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
                 return endLoad(view, false);
             }
         } else if (answer == QLatin1String("2")) {
-            data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);
-            data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), false);
+            data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
+            data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
         } else {
             reselectLoadedRecord(view);
             return endLoad(view, false);
@@ -392,7 +393,7 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
     view->LBAttachments->DeleteAllRows();
     view->LBHyperlinks->DeleteAllRows();
 
-    GeneralTasks::CleanupRecordFolderStructure(Text(view, QStringLiteral("CurrentRecordIDTag")), view);
+    GeneralTasks::CleanupRecordFolderStructure(Text(view, ProjectDataKeys::CurrentRecordIDTag), view);
 
     if (!rtf.isEmpty() && !Rtf::Read(rtf, *view->TARecordContents->document()))
         view->TARecordContents->setPlainText(rtf);
@@ -446,11 +447,11 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
         view->LBHyperlinks->SetRowTag(view->LBHyperlinks->LastIndex(), url + QLatin1Char('\t') + title);
     }
 
-    data.SetValue(QStringLiteral("CurrentRecordIDTag"), idTag);
-    data.SetValue(QStringLiteral("CurrentRecordModifiedFlag"), false);
-    data.SetValue(QStringLiteral("CurrentRecordAttachmentsModifiedFlag"), false);
+    data.SetValue(ProjectDataKeys::CurrentRecordIDTag, idTag);
+    data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
+    data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
     data.SetValue(kUnreadable, unreadable);
-    data.SetValue(QStringLiteral("CurrentRecordIndexPosition"), index->ListIndex());
+    data.SetValue(ProjectDataKeys::CurrentRecordIndexPosition, index->ListIndex());
 
     endLoad(view, true);
     UpdateGUI(view);

@@ -1,4 +1,5 @@
 #include "store/StoreInternal.h"
+#include "store/ProjectDataKeys.h"
 
 #include "core/MyLog.h"
 #include "framework/ListBox.h"
@@ -105,8 +106,8 @@ void SyncLoadedRecordPosition(ProjectWindow* view)
 {
     if (!view->Session().ProjectData)
         return;
-    const QString loaded = Text(view, QStringLiteral("CurrentRecordIDTag"));
-    const int position = Int(view, QStringLiteral("CurrentRecordIndexPosition"), -1);
+    const QString loaded = Text(view, ProjectDataKeys::CurrentRecordIDTag);
+    const int position = Int(view, ProjectDataKeys::CurrentRecordIndexPosition, -1);
     if (loaded.isEmpty() || position < 0)
         return;
     ListBox* list = view->LBRecordIndex;
@@ -119,7 +120,7 @@ void SyncLoadedRecordPosition(ProjectWindow* view)
             break;
         }
     }
-    Data(view).SetValue(QStringLiteral("CurrentRecordIndexPosition"), found);
+    Data(view).SetValue(ProjectDataKeys::CurrentRecordIndexPosition, found);
 }
 
 void CounterRefresh(ProjectWindow* view) { view->RefreshCounter(); }

@@ -1,4 +1,5 @@
 #include "store/WSortRecordIndex.h"
+#include "store/OutputSettingsKeys.h"
 
 #include "core/CoreWindowKit.h"
 #include "core/GenericDialogues.h"
@@ -77,16 +78,16 @@ void WSortRecordIndex::BBAction1_Action()
 {
     const int row = PMSortScheme->currentIndex();
     if (row >= 0 && row < 4)
-        UserSettings.SetValue(QStringLiteral("SortScheme"), QString::fromLatin1(kSchemes[row]));
+        UserSettings.SetValue(OutputSettingsKeys::SortScheme, QString::fromLatin1(kSchemes[row]));
     else
-        UserSettings.SetValue(QStringLiteral("SortScheme"), QString::fromLatin1(kSchemes[0]));
-    UserSettings.SetValue(QStringLiteral("SuccessFlag"), true);
+        UserSettings.SetValue(OutputSettingsKeys::SortScheme, QString::fromLatin1(kSchemes[0]));
+    UserSettings.SetValue(OutputSettingsKeys::SuccessFlag, true);
     accept();
 }
 
 void WSortRecordIndex::BBAction2_Action()
 {
-    UserSettings.SetValue(QStringLiteral("SuccessFlag"), false);
+    UserSettings.SetValue(OutputSettingsKeys::SuccessFlag, false);
     reject();
 }
 
@@ -108,7 +109,7 @@ Dictionary WSortRecordIndex::ShowMe(ProjectWindow* view)
         delete sheet.data();
     }
     // Closed without a button: treated as a cancel.
-    if (!result.HasKey(QStringLiteral("SuccessFlag")))
-        result.SetValue(QStringLiteral("SuccessFlag"), false);
+    if (!result.HasKey(OutputSettingsKeys::SuccessFlag))
+        result.SetValue(OutputSettingsKeys::SuccessFlag, false);
     return result;
 }
