@@ -58,13 +58,14 @@ template <typename F> void changeList(ProjectWindow* view, F&& change)
 // at the next open.
 QString removeEntry(const QString& index, const QString& id)
 {
-    QRegularExpressionMatchIterator it = IndexEntryPattern().globalMatch(index);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(1) == id)
-            return index.left(m.capturedStart(0)) + index.mid(m.capturedEnd(0));
-    }
-    return index;
+    QString kept = index;
+    ForEachIndexEntry(index, [&](const IndexEntry& entry) {
+        if (entry.idTag != id)
+            return true;
+        kept = index.left(entry.start) + index.mid(entry.end);
+        return false;
+    });
+    return kept;
 }
 
 struct MovedRow {

@@ -96,16 +96,17 @@ bool GetRecordIndex(ProjectWindow* view, bool keepSelection)
     const int countBefore = list->ListCount();
     bool ok = true;
     {
-        // One Change for the whole rebuild, not one per row.
+        // One Change for the whole rebuild, not one per row, and the view
+        // learns of the new rows in one reset.
         const QSignalBlocker blocker(list);
-        list->setUpdatesEnabled(false);
+        list->BeginFill();
         list->DeleteAllRows();
 
         std::unique_ptr<RecordSet> rs;
         if (view->Session().ProjectDatabase)
             rs = view->Session().ProjectDatabase->SQLSelect(QStringLiteral("SELECT RecordIndex FROM ProjectInfo"));
         if (!rs) {
-            list->setUpdatesEnabled(true);
+            list->EndFill();
             LogTableError(QStringLiteral("ProjectTasks.GetRecordIndex"), QStringLiteral("ProjectInfo"));
             // The engine's error state would otherwise fail the next save.
             if (view->Session().ProjectDatabase)
@@ -113,6 +114,7 @@ bool GetRecordIndex(ProjectWindow* view, bool keepSelection)
             ok = false;
         } else {
             const QString index = rs->EOF_() ? QString() : rs->Field(QStringLiteral("RecordIndex")).StringValue();
+            rs.reset();
             // No field of an entry holds a TAB, so no field may match across
             // one: an entry with an empty field (older files hold empty
             // headlines) then ends at its own two TABs, and a damaged entry
@@ -120,27 +122,36 @@ bool GetRecordIndex(ProjectWindow* view, bool keepSelection)
             // entries behind it. Only the headline is the user's text and
             // may hold a line end (older files have them); the IDTag must be
             // non-empty (IndexEntryPattern).
-            qsizetype position = 0;
-            qsizetype unread = 0;
-            QRegularExpressionMatchIterator it = IndexEntryPattern().globalMatch(index);
-            while (it.hasNext()) {
-                const QRegularExpressionMatch m = it.next();
-                unread += m.capturedStart(0) - position;
-                position = m.capturedEnd(0);
-                const QString level = m.captured(3);
+            //
+            // Levels and colours repeat from row to row: equal texts share
+            // one string, so a long index costs its headlines and IDTags.
+            QHash<QString, QString> shared;
+            const auto sharedText = [&shared](QStringView text) {
+                const QString key = QString::fromRawData(text.data(), text.size());
+                auto it = shared.constFind(key);
+                if (it == shared.constEnd())
+                    it = shared.insert(text.toString(), text.toString());
+                return it.value();
+            };
+            const qsizetype unread = ForEachIndexEntry(index, [&](const IndexEntry& entry) {
                 // A line end cannot be shown in a row; the next save stores
                 // the headline with a blank in its place.
-                QString headline = m.captured(5);
-                headline.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-                list->AddRow(IndentPrefix(Level(level)) + headline);
+                QString text = IndentPrefix(LevelOf(entry.level));
+                const qsizetype prefix = text.size();
+                text += entry.headline;
+                for (qsizetype i = prefix; i < text.size(); ++i) {
+                    if (text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n'))
+                        text[i] = QLatin1Char(' ');
+                }
+                list->AddRow(text);
                 const int row = list->LastIndex();
-                list->SetRowTag(row, m.captured(1));
-                list->SetCellTag(row, 0, level);
-                list->SetCellCheck(row, 1, m.captured(2).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
-                list->SetCellTag(row, 1, m.captured(4));
-            }
-            unread += index.size() - position;
-            list->setUpdatesEnabled(true);
+                list->SetRowTag(row, entry.idTag.toString());
+                list->SetCellTag(row, 0, sharedText(entry.level));
+                list->SetCellCheck(row, 1, entry.completed.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
+                list->SetCellTag(row, 1, sharedText(entry.colour));
+                return true;
+            });
+            list->EndFill();
             if (unread > 0) {
                 // Such text would silently vanish at the next index save.
                 LogError(QStringLiteral("ProjectTasks.GetRecordIndex: Error in project file; ") +

@@ -66,18 +66,98 @@ const QRegularExpression& IndexEntryPattern()
     return entry;
 }
 
+namespace {
+
+bool isAsciiSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+bool isFieldEnd(QChar c) { return c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); }
+
+// The entry that begins exactly at `p`, as the pattern would match it
+// there. Each field is a run of characters up to the first TAB (line ends
+// too, except in the headline), so the match at a position is unique and
+// needs no backtracking.
+bool entryAt(const QString& index, qsizetype p, IndexEntry& entry)
+{
+    const qsizetype n = index.size();
+    const QChar* d = index.constData();
+    QStringView* fields[] = {&entry.idTag, &entry.completed, &entry.level, &entry.colour};
+    qsizetype i = p;
+    for (int f = 0; f < 4; ++f) {
+        const qsizetype from = i;
+        while (i < n && !isFieldEnd(d[i]))
+            ++i;
+        if (i >= n || d[i] != QLatin1Char('\t') || (f == 0 && i == from))
+            return false;
+        *fields[f] = QStringView(d + from, i - from);
+        ++i;
+    }
+    const qsizetype from = i;
+    while (i < n && d[i] != QLatin1Char('\t'))
+        ++i;
+    if (i + 1 >= n || d[i + 1] != QLatin1Char('\t'))
+        return false;
+    entry.headline = QStringView(d + from, i - from);
+    entry.start = p;
+    entry.end = i + 2;
+    return true;
+}
+
+}  // namespace
+
+qsizetype ForEachIndexEntry(const QString& index, const std::function<bool(const IndexEntry&)>& take)
+{
+    qsizetype position = 0;
+    qsizetype unread = 0;
+    const qsizetype n = index.size();
+    IndexEntry entry;
+    while (position < n) {
+        if (!entryAt(index, position, entry)) {
+            const QRegularExpressionMatch m = IndexEntryPattern().match(index, position);
+            if (!m.hasMatch())
+                break;
+            // Found by the pattern, taken apart as any other entry.
+            if (!entryAt(index, m.capturedStart(0), entry))
+                break;
+        }
+        unread += entry.start - position;
+        position = entry.end;
+        if (!take(entry))
+            return unread;
+    }
+    return unread + (n - position);
+}
+
+int LevelOf(QStringView text)
+{
+    // A leading decimal number: blanks, a sign, at least one digit.
+    qsizetype i = 0;
+    while (i < text.size() && isAsciiSpace(text[i]))
+        ++i;
+    const qsizetype from = i;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    const qsizetype digits = i;
+    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'))
+        ++i;
+    if (i == digits)
+        return 0;
+    bool ok = false;
+    const int value = text.mid(from, i - from).toInt(&ok);
+    return ok ? value : 0;
+}
+
 int Level(const QVariant& tag)
 {
     if (tag.typeId() == QMetaType::Int || tag.typeId() == QMetaType::LongLong ||
         tag.typeId() == QMetaType::UInt || tag.typeId() == QMetaType::Double)
         return tag.toInt();
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?[0-9]+"));
-    const QRegularExpressionMatch m = number.match(tag.toString());
-    if (!m.hasMatch())
-        return 0;
-    bool ok = false;
-    const int value = m.captured(0).trimmed().toInt(&ok);
-    return ok ? value : 0;
+    if (tag.typeId() == QMetaType::QString)
+        return LevelOf(*static_cast<const QString*>(tag.constData()));
+    return LevelOf(tag.toString());
 }
 
 QString RowEntry(const ListBox* list, int row, const QString& headline)

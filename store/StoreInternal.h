@@ -1,4 +1,6 @@
 #pragma once
+#include <QStringView>
+#include <functional>
 // Helpers shared by the ProjectTasks source files; not for other folders.
 
 #include "framework/Database.h"
@@ -40,6 +42,23 @@ int Level(const QVariant& tag);
 // and headline (captures 1 to 5), each ended by a TAB, and a closing TAB.
 // No field holds a TAB; only the headline may hold a line end.
 const QRegularExpression& IndexEntryPattern();
+
+// One entry found in a stored index text: where it lies and its fields.
+struct IndexEntry {
+    qsizetype start = 0;
+    qsizetype end = 0;   // just after its closing TABs
+    QStringView idTag, completed, level, colour, headline;
+};
+
+// Walks the entries of a stored index text in order, as IndexEntryPattern
+// finds them one after the other: text that belongs to no entry is skipped.
+// Well-formed entries are split by hand; the pattern only resynchronises
+// after damaged text. `take` returns false to stop. Returns the number of
+// characters that belong to no entry (up to where the walk stopped).
+qsizetype ForEachIndexEntry(const QString& index, const std::function<bool(const IndexEntry&)>& take);
+
+// Level() of a text, without building a variant.
+int LevelOf(QStringView text);
 
 // The stored form of one row of the record index, with its closing TABs,
 // under `headline` (already cleaned and not empty).

@@ -347,3 +347,31 @@ TEST_F(RecordIndexTest, AListThatCouldNotBeReadIsNotSavedOverTheStoredIndex)
     const QString tag = ProjectTasks::AddNewRecord(view, QStringLiteral("New"));
     EXPECT_EQ(StoredTags(path), (QStringList{T(1), T(2), T(3), tag}));
 }
+
+// A level is read as the number it begins with: the row shows that many
+// indent steps, and the save writes the number back in plain digits.
+TEST_F(RecordIndexTest, ALevelIsTheNumberItsTextBeginsWith)
+{
+    const struct {
+        const char* stored;
+        int shownBlanks;
+        const char* written;
+    } cases[] = {
+        {"2", 6, "2"},     {" 1", 3, "1"},   {"+1", 3, "1"},  {"-1", 0, "-1"},   {"3 steps", 9, "3"},
+        {"x", 0, "0"},     {"", 0, "0"},     {"+", 0, "0"},   {"99999999999", 0, "0"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString path = NewProject(QStringLiteral("level%1.qov").arg(++n));
+        StoreIndex(path, T(1) + QStringLiteral("\tFALSE\t") + QString::fromLatin1(c.stored)
+                             + QStringLiteral("\t0|0|0\tHead\t\t"));
+        WProjectView* view = Bind(path);
+        ASSERT_EQ(view->LBRecordIndex->ListCount(), 1);
+        EXPECT_EQ(view->LBRecordIndex->Cell(0, 0), QString(c.shownBlanks, QLatin1Char(' ')) + QStringLiteral("Head"));
+        EXPECT_EQ(view->LBRecordIndex->CellTag(0, 0).toString(), QString::fromLatin1(c.stored));
+        ASSERT_TRUE(ProjectTasks::SaveRecordIndex(view));
+        EXPECT_EQ(StoredIndex(path), T(1) + QStringLiteral("\tFALSE\t") + QString::fromLatin1(c.written)
+                                          + QStringLiteral("\t0|0|0\tHead\t\t"));
+    }
+}
