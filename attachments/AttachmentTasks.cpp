@@ -4,6 +4,7 @@
 
 #include "attachments/WAddHyperlink.h"
 #include "core/App.h"
+#include "core/StartFolders.h"
 #include "core/GenericDialogues.h"
 #include "core/MyLog.h"
 #include "core/Say1.h"
@@ -37,18 +38,6 @@ void logError(const QString& method, const QString& text, bool show)
                     QStringLiteral("ProjectTasks.") + method + QStringLiteral(": ") + text, show);
 }
 
-// Where the file and folder dialogues open: the configured home folder, or
-// the Desktop when it does not exist.
-QString initialFolder()
-{
-    QString home;
-    if (App* app = App::instance())
-        home = app->ConfigDetails.Lookup(ConfigKeys::DefaultHomeDirectory, QString())
-                   .toString();
-    if (!home.isEmpty() && QFileInfo::exists(home))
-        return home;
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-}
 
 // The attachment folder of the loaded record, "" when no record is loaded.
 QString attachmentFolder(ProjectWindow* window)
@@ -253,7 +242,7 @@ bool AddAttachment(ProjectWindow* window)
         return false;
     }
 
-    const QString chosen = Dialogs::GetOpenFileName(window->Widget(), Say1::OpenFile(), initialFolder(),
+    const QString chosen = Dialogs::GetOpenFileName(window->Widget(), Say1::OpenFile(), StartFolders::Home(),
                                                     QString(), Say1::OpenFile(), Say1::Cancel());
     if (!isRegularFile(chosen))
         return false;
@@ -354,7 +343,7 @@ bool DownloadAttachment(ProjectWindow* window, int row)
                  QStringLiteral("Cannot find the selected file to download."), false);
         return false;
     }
-    const QString target = Dialogs::GetExistingDirectory(window->Widget(), QString(), initialFolder());
+    const QString target = Dialogs::GetExistingDirectory(window->Widget(), QString(), StartFolders::Home());
     if (target.isEmpty() || !QFileInfo(target).isDir())
         return false;
     QString error;

@@ -1,5 +1,7 @@
 #include "core/WViewLogs.h"
 
+#include "core/StartFolders.h"
+
 #include "core/CoreWindowKit.h"
 #include "core/GenericDialogues.h"
 #include "core/MyLog.h"
@@ -266,8 +268,7 @@ void WViewLogs::BBPrint_Action()
 void WViewLogs::BBSave_Action()
 {
     const QString suggested =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))
-            .filePath(QStringLiteral("QOV.AppLog.txt"));
+        QDir(StartFolders::Desktop()).filePath(QStringLiteral("QOV.AppLog.txt"));
     const QString path = Dialogs::GetSaveFileName(this, SaySaveDialogTitle(), suggested,
                                                   QString());
     if (path.isEmpty())

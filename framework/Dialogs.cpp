@@ -8,32 +8,99 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QWidget>
 
 namespace Dialogs {
 
 namespace {
 Answerer* g_answerer = nullptr;
 
-// Gives a file dialogue its own button captions (empty: the platform's),
-// runs it as a sheet over its parent and returns the file chosen, or empty.
-// The dialogue is on the heap: a parent that goes away while it waits takes
-// it along, which then counts as cancelled.
-QString runFileDialog(QPointer<QFileDialog> dialog, QWidget* parent, const QString& acceptCaption,
-                      const QString& cancelCaption)
+// The real dialogue of a request, run as a sheet over its parent; the files
+// chosen, or none. The dialogue is on the heap: a parent that goes away while
+// it waits takes it along, which then counts as cancelled.
+QStringList runFileDialog(QWidget* parent, const FileRequest& request)
 {
-    if (!acceptCaption.isEmpty())
-        dialog->setLabelText(QFileDialog::Accept, acceptCaption);
-    if (!cancelCaption.isEmpty())
-        dialog->setLabelText(QFileDialog::Reject, cancelCaption);
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, request.caption, request.startFolder,
+                                                   request.filter);
+    switch (request.kind) {
+    case FileRequest::Kind::OpenFile:
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        break;
+    case FileRequest::Kind::OpenFiles:
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        break;
+    case FileRequest::Kind::SaveFile:
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        if (!request.suggestedName.isEmpty()) {
+            dialog->selectFile(request.suggestedName);
+            // A name typed without an extension gets the suggested one, so
+            // that the file shows up where its type is looked for.
+            const QString suffix = QFileInfo(request.suggestedName).suffix();
+            if (!suffix.isEmpty())
+                dialog->setDefaultSuffix(suffix);
+        }
+        break;
+    case FileRequest::Kind::Directory:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly, true);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        break;
+    }
+    if (!request.acceptCaption.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, request.acceptCaption);
+    if (!request.cancelCaption.isEmpty())
+        dialog->setLabelText(QFileDialog::Reject, request.cancelCaption);
     if (parent)
         dialog->setWindowModality(Qt::WindowModal);
     const int result = dialog->exec();
     if (!dialog)
-        return QString();
-    const QString chosen =
-        result == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
+        return {};
+    const QStringList chosen = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
     delete dialog.data();
     return chosen;
+}
+
+// The answerer's choice when one is installed, else the real dialogue's.
+QStringList choose(QWidget* parent, const FileRequest& request)
+{
+    if (!g_answerer)
+        return runFileDialog(parent, request);
+    g_answerer->seeFileRequest(request);
+    switch (request.kind) {
+    case FileRequest::Kind::OpenFile:
+        return {g_answerer->answerOpenFile(request.caption)};
+    case FileRequest::Kind::OpenFiles:
+        return g_answerer->answerOpenFiles(request.caption);
+    case FileRequest::Kind::SaveFile:
+        return {g_answerer->answerSaveFile(request.caption)};
+    case FileRequest::Kind::Directory:
+        return {g_answerer->answerDirectory(request.caption)};
+    }
+    return {};
+}
+
+FileRequest makeRequest(FileRequest::Kind kind, const QString& caption, const QString& dir,
+                        const QString& filter, const QString& acceptCaption = {},
+                        const QString& cancelCaption = {})
+{
+    FileRequest request;
+    request.kind = kind;
+    request.caption = caption;
+    request.startFolder = dir;
+    request.filter = filter;
+    request.acceptCaption = acceptCaption;
+    request.cancelCaption = cancelCaption;
+    // A save dialogue's dir may end in the suggested name: the name box then
+    // holds that name alone and the dialogue opens in the folder before it.
+    if (kind == FileRequest::Kind::SaveFile && !dir.isEmpty() && !QFileInfo(dir).isDir()) {
+        const QFileInfo suggested(dir);
+        request.startFolder = suggested.absolutePath();
+        request.suggestedName = suggested.fileName();
+    }
+    return request;
 }
 }  // namespace
 
@@ -81,67 +148,42 @@ int ExecModal(QDialog* dialog)
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter)
 {
-    if (g_answerer)
-        return g_answerer->answerOpenFile(caption);
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return choose(parent, makeRequest(FileRequest::Kind::OpenFile, caption, dir, filter)).value(0);
 }
 
 QString GetOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter, const QString& acceptCaption,
                         const QString& cancelCaption)
 {
-    if (g_answerer)
-        return g_answerer->answerOpenFile(caption);
-    auto* dialog = new QFileDialog(parent, caption, dir, filter);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    return runFileDialog(dialog, parent, acceptCaption, cancelCaption);
+    return choose(parent, makeRequest(FileRequest::Kind::OpenFile, caption, dir, filter,
+                                      acceptCaption, cancelCaption))
+        .value(0);
 }
 
 QStringList GetOpenFileNames(QWidget* parent, const QString& caption, const QString& dir,
                              const QString& filter)
 {
-    if (g_answerer)
-        return g_answerer->answerOpenFiles(caption);
-    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    return choose(parent, makeRequest(FileRequest::Kind::OpenFiles, caption, dir, filter));
 }
 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter)
 {
-    if (g_answerer)
-        return g_answerer->answerSaveFile(caption);
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return choose(parent, makeRequest(FileRequest::Kind::SaveFile, caption, dir, filter)).value(0);
 }
 
 QString GetSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                         const QString& filter, const QString& acceptCaption,
                         const QString& cancelCaption)
 {
-    if (g_answerer)
-        return g_answerer->answerSaveFile(caption);
-    auto* dialog = new QFileDialog(parent, caption, QString(), filter);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    const QFileInfo suggested(dir);
-    if (suggested.isDir()) {
-        dialog->setDirectory(dir);
-    } else {
-        dialog->setDirectory(suggested.absolutePath());
-        dialog->selectFile(suggested.fileName());
-        // A name typed without an extension gets the suggested one, so that
-        // the file shows up where its type is looked for.
-        if (!suggested.suffix().isEmpty())
-            dialog->setDefaultSuffix(suggested.suffix());
-    }
-    return runFileDialog(dialog, parent, acceptCaption, cancelCaption);
+    return choose(parent, makeRequest(FileRequest::Kind::SaveFile, caption, dir, filter,
+                                      acceptCaption, cancelCaption))
+        .value(0);
 }
 
 QString GetExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
-    if (g_answerer)
-        return g_answerer->answerDirectory(caption);
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
+    return choose(parent, makeRequest(FileRequest::Kind::Directory, caption, dir, QString())).value(0);
 }
 
 std::optional<QColor> GetColor(QWidget* parent, const QString& title, const QColor& initial)
@@ -172,6 +214,18 @@ std::unique_ptr<QPrinter> GetPrinter(QWidget* parent, const QString& title)
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     return printer;
+}
+
+void BringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+    if (g_answerer)
+        g_answerer->seeBroughtToFront(window);
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
 }
 
 bool OpenUrl(const QUrl& url)

@@ -18,6 +18,19 @@ class QPrinter;
 
 namespace Dialogs {
 
+// Everything a file or folder dialogue is opened with: what the user sees
+// when it comes up. Answerers are shown it before they answer.
+struct FileRequest {
+    enum class Kind { OpenFile, OpenFiles, SaveFile, Directory };
+    Kind kind = Kind::OpenFile;
+    QString caption;          // the window title (empty: the platform's own)
+    QString startFolder;      // the folder it opens in
+    QString suggestedName;    // the name box of a save dialogue; a bare name
+    QString filter;
+    QString acceptCaption;    // empty: the platform's own
+    QString cancelCaption;    // empty: the platform's own
+};
+
 // Runs a modal dialogue (exec()) and returns its result code. Under an
 // answerer the dialogue is shown, the answerer acts on it (pressing its real
 // buttons), and the result is what those buttons produced.
@@ -56,6 +69,10 @@ std::optional<QColor> GetColor(QWidget* parent, const QString& title,
 // Under an answerer it prints to the PDF file the answerer names.
 std::unique_ptr<QPrinter> GetPrinter(QWidget* parent, const QString& title);
 
+// Brings a window to the front and gives it the keyboard focus (raise and
+// activate); under an answerer the answerer is told as well.
+void BringToFront(QWidget* window);
+
 // Opens with the desktop's handler; false when that failed.
 bool OpenUrl(const QUrl& url);
 bool OpenFile(const QString& path);   // as a file:// URL, never through a shell
@@ -68,6 +85,9 @@ public:
     // Called with the dialogue shown; the answerer presses a button, fills
     // fields, or rejects it. The dialogue's exec() result is returned.
     virtual void answerModal(QDialog* dialog) = 0;
+    // Shown the whole request of a file or folder dialogue just before the
+    // answer of its kind below is asked for.
+    virtual void seeFileRequest(const FileRequest& request) { (void)request; }
     virtual QString answerOpenFile(const QString& caption) = 0;
     virtual QStringList answerOpenFiles(const QString& caption) = 0;
     virtual QString answerSaveFile(const QString& caption) = 0;
@@ -80,6 +100,9 @@ public:
     virtual void preparePrinter(QPrinter& printer) { (void)printer; }
     // Record instead of opening; return what the desktop would have returned.
     virtual bool answerOpenUrl(const QUrl& url) = 0;
+    // Told of every window brought to the front; the window is raised and
+    // activated all the same.
+    virtual void seeBroughtToFront(QWidget* window) { (void)window; }
 };
 
 // An answerer that refuses every choice and opens nothing (returns false);

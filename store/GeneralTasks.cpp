@@ -4,6 +4,7 @@
 #include "store/ProjectDataKeys.h"
 
 #include "core/App.h"
+#include "core/StartFolders.h"
 #include "core/AppPaths.h"
 #include "core/GenericDialogues.h"
 #include "core/MyLog.h"
@@ -38,17 +39,6 @@ namespace {
 
 // The platform dialogues' filter for project files.
 QString projectFileFilter() { return FileTypes::DialogFilter(FTQOVVodeFiles::All()); }
-
-// DefaultHomeDirectory when it names an existing folder, else the Desktop.
-QString startFolder()
-{
-    QString home;
-    if (App* app = App::instance())
-        home = app->ConfigDetails.Lookup(ConfigKeys::DefaultHomeDirectory, QString()).toString();
-    if (!home.isEmpty() && QFileInfo(home).isDir())
-        return home;
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-}
 
 // Removes the direct items of `folder` (files and links as themselves,
 // empty subfolders), then the folder. Failures are silent.
@@ -390,7 +380,7 @@ Dictionary CreateNewProject()
     const QDateTime now = QDateTime::currentDateTime();
 
     const QString chosen = Dialogs::GetSaveFileName(
-        nullptr, QString(), startFolder() + QLatin1Char('/') + SaySuggestedFileName(), projectFileFilter(),
+        nullptr, QString(), StartFolders::Home() + QLatin1Char('/') + SaySuggestedFileName(), projectFileFilter(),
         SayButtonCreateFile(), Say1::Cancel());
     if (chosen.isEmpty()) {
         result.SetValue(ResultKeys::Status, false);
@@ -427,7 +417,7 @@ Dictionary CreateNewProject()
 
 bool LoadProject()
 {
-    const QString chosen = Dialogs::GetOpenFileName(nullptr, QString(), startFolder(), projectFileFilter(),
+    const QString chosen = Dialogs::GetOpenFileName(nullptr, QString(), StartFolders::Home(), projectFileFilter(),
                                                     SayButtonOpenFile(), Say1::Cancel());
     if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
         return false;

@@ -311,6 +311,13 @@ bool captionMatches(const QString& caption, const QString& match)
 }
 }  // namespace
 
+void PromptScript::seeFileRequest(const Dialogs::FileRequest& request)
+{
+    m_fileRequests << request;
+}
+
+void PromptScript::seeBroughtToFront(QWidget* window) { m_broughtToFront << window; }
+
 QString PromptScript::answerOpenFile(const QString& caption)
 {
     const auto step = take(StepKind::OpenFile, QLatin1Char('"') + caption + QLatin1Char('"'),

@@ -47,6 +47,10 @@
 //     ...
 //     script.Verify();                      // or let the destructor do it
 //
+// A file dialogue's whole request (start folder, suggested name, filter,
+// button captions) is kept in FileRequests(); a window brought to the front
+// through Dialogs::BringToFront is kept in BroughtToFront().
+//
 // Dialogue answers: Press(objectName or caption; the caption without its
 // '&'), Do(lambda on the shown dialogue), Accept(), Reject(), Close() (the
 // window's close button: a close without any button). File dialogues: the
@@ -68,6 +72,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QWidget>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -126,6 +131,11 @@ public:
     // Every prompt seen, as "<kind>: <title or caption>", in order.
     QStringList Seen() const;
     QList<QUrl> OpenedUrls() const;
+    // The whole request of every file and folder dialogue seen, in order.
+    QList<Dialogs::FileRequest> FileRequests() const { return m_fileRequests; }
+    // Every window brought to the front through the choke point, in order
+    // (null once a window is gone).
+    QList<QPointer<QWidget>> BroughtToFront() const { return m_broughtToFront; }
 
     // Dialogues: a description for failure messages (title, objectName,
     // label texts, buttons).
@@ -137,6 +147,8 @@ public:
 
     // Dialogs::Answerer
     void answerModal(QDialog* dialog) override;
+    void seeFileRequest(const Dialogs::FileRequest& request) override;
+    void seeBroughtToFront(QWidget* window) override;
     QString answerOpenFile(const QString& caption) override;
     QStringList answerOpenFiles(const QString& caption) override;
     QString answerSaveFile(const QString& caption) override;
@@ -167,6 +179,8 @@ private:
     std::deque<Step> m_steps;
     QStringList m_seen;
     QList<QUrl> m_urls;
+    QList<Dialogs::FileRequest> m_fileRequests;
+    QList<QPointer<QWidget>> m_broughtToFront;
     Dialogs::Answerer* m_previous = nullptr;
     bool m_installed = false;
     std::unique_ptr<QTimer> m_guard;
