@@ -1,6 +1,19 @@
 #include "framework/Regex.h"
 
-RegexMatch::RegexMatch(QRegularExpressionMatch m) : m_match(std::move(m)), m_valid(m_match.hasMatch()) {}
+// Qt marks a match object invalid when PCRE2 ended with an error rather
+// than with "no match" (a match or depth limit, a JIT stack it could not
+// grow): that is the only way its API tells the two apart.
+RegexMatch::RegexMatch(QRegularExpressionMatch m)
+    : m_match(std::move(m)), m_valid(m_match.hasMatch()), m_failed(!m_match.isValid())
+{
+}
+
+RegexMatch RegexMatch::Failure()
+{
+    RegexMatch m;
+    m.m_failed = true;
+    return m;
+}
 
 int RegexMatch::Start() const
 {
@@ -70,7 +83,9 @@ QString Regex::ErrorString() const
 RegexMatch Regex::Search(const QString& text, int startPosition) const
 {
     const QRegularExpression& re = compiled();
-    if (!re.isValid() || startPosition < 0 || startPosition > text.size())
+    if (!re.isValid())
+        return RegexMatch::Failure();
+    if (startPosition < 0 || startPosition > text.size())
         return RegexMatch();
     return RegexMatch(re.match(text, startPosition));
 }
@@ -121,16 +136,29 @@ QString Regex::Expand(const QString& pattern, const QRegularExpressionMatch& mat
     return out;
 }
 
-QString Regex::replaceFrom(const QString& text, int startPosition, bool all) const
+QString Regex::replaceFrom(const QString& text, int startPosition, bool all, bool* failed) const
 {
+    if (failed)
+        *failed = false;
     const QRegularExpression& re = compiled();
-    if (!re.isValid() || startPosition < 0 || startPosition > text.size())
+    if (!re.isValid()) {
+        if (failed)
+            *failed = true;
+        return text;
+    }
+    if (startPosition < 0 || startPosition > text.size())
         return text;
     QString out;
     qsizetype copied = 0;
     qsizetype pos = startPosition;
     while (pos <= text.size()) {
         const QRegularExpressionMatch m = re.match(text, pos);
+        if (!m.isValid()) {
+            // Half a replacement is no answer: give the text back whole.
+            if (failed)
+                *failed = true;
+            return text;
+        }
         if (!m.hasMatch())
             break;
         out += QStringView(text).mid(copied, m.capturedStart(0) - copied);
@@ -159,12 +187,12 @@ QString Regex::replaceFrom(const QString& text, int startPosition, bool all) con
     return out;
 }
 
-QString Regex::Replace(const QString& text, int startPosition) const
+QString Regex::Replace(const QString& text, int startPosition, bool* failed) const
 {
-    return replaceFrom(text, startPosition, Options.ReplaceAllMatches);
+    return replaceFrom(text, startPosition, Options.ReplaceAllMatches, failed);
 }
 
-QString Regex::ReplaceAll(const QString& text) const
+QString Regex::ReplaceAll(const QString& text, bool* failed) const
 {
-    return replaceFrom(text, 0, true);
+    return replaceFrom(text, 0, true, failed);
 }

@@ -20,11 +20,17 @@ struct RegexOptions {
 };
 
 // One match: empty (IsValid() false) when the search found nothing.
+// Failed() tells an empty result that is no answer apart from "no match":
+// the pattern did not compile, or the engine gave up on the text (a
+// backtracking or recursion limit, as "(a+)+b" reaches on a long run of
+// "a" without a "b" after it). Such a text may still hold a match.
 class RegexMatch {
 public:
     RegexMatch() = default;
     explicit RegexMatch(QRegularExpressionMatch m);
+    static RegexMatch Failure();
     bool IsValid() const { return m_valid; }
+    bool Failed() const { return m_failed; }
     explicit operator bool() const { return m_valid; }
     int Start() const;                 // of the whole match
     int Length() const;
@@ -38,6 +44,7 @@ public:
 private:
     QRegularExpressionMatch m_match;
     bool m_valid = false;
+    bool m_failed = false;
 };
 
 class Regex {
@@ -53,20 +60,27 @@ public:
     bool IsValid() const;
     QString ErrorString() const;
 
-    // The first match at or after startPosition; an empty match when none
-    // (or when the pattern is invalid).
+    // The first match at or after startPosition; an empty match when none.
+    // An invalid pattern or a match the engine gave up on gives an empty
+    // match whose Failed() is true.
     RegexMatch Search(const QString& text, int startPosition = 0) const;
     // Replaces the first match at or after startPosition (every match when
-    // Options.ReplaceAllMatches) with ReplacementPattern.
-    QString Replace(const QString& text, int startPosition = 0) const;
-    QString ReplaceAll(const QString& text) const;
+    // Options.ReplaceAllMatches) with ReplacementPattern. When the pattern
+    // is invalid or the engine gives up, the text comes back unchanged and
+    // *failed (when given) is set; it is cleared otherwise.
+    QString Replace(const QString& text, int startPosition = 0, bool* failed = nullptr) const;
+    QString ReplaceAll(const QString& text, bool* failed = nullptr) const;
+
+    // The compiled expression with the options applied, for a caller that
+    // matches with Qt's API directly and wants the very same behaviour.
+    const QRegularExpression& Expression() const { return compiled(); }
 
     // The replacement text of one match, with group references expanded.
     static QString Expand(const QString& replacementPattern, const QRegularExpressionMatch& match);
 
 private:
     const QRegularExpression& compiled() const;
-    QString replaceFrom(const QString& text, int startPosition, bool all) const;
+    QString replaceFrom(const QString& text, int startPosition, bool all, bool* failed) const;
 
     mutable QRegularExpression m_re;
     mutable QString m_compiledPattern;

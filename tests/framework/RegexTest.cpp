@@ -198,3 +198,52 @@ TEST(RegexTest, HexEscapesInAReplacementNeedTwoHexDigits)
         EXPECT_EQ(re.ReplaceAll(QStringLiteral("a")), c.result);
     }
 }
+
+// A search that could not be decided is told apart from "no match": an
+// invalid pattern, and a pattern whose backtracking runs out of the
+// engine's limits on a hostile text. Neither hangs.
+TEST(RegexTest, AnUndecidedSearchIsAFailureNotANoMatch)
+{
+    const QString hostile = QString(40, QLatin1Char('a')) + QStringLiteral("!b");
+    struct Case {
+        const char* name;
+        QString pattern;
+        QString text;
+        bool found;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"match", QStringLiteral("a+!"), hostile, true, false},
+        {"no match", QStringLiteral("xyz"), hostile, false, false},
+        {"invalid pattern", QStringLiteral("(ab"), QStringLiteral("ab"), false, true},
+        {"limit reached", QStringLiteral("(a+)+b"), hostile, false, true},
+        {"same pattern, harmless text", QStringLiteral("(a+)+b"), QStringLiteral("xaab"), true, false},
+    };
+    for (const Case& c : cases) {
+        Regex re(c.pattern);
+        re.Options.Greedy = false;
+        const RegexMatch m = re.Search(c.text);
+        EXPECT_EQ(bool(m), c.found) << c.name;
+        EXPECT_EQ(m.Failed(), c.failed) << c.name;
+
+        re.ReplacementPattern = QStringLiteral("#");
+        bool failed = !c.failed;
+        const QString replaced = re.ReplaceAll(c.text, &failed);
+        EXPECT_EQ(failed, c.failed) << c.name;
+        if (c.failed) {
+            EXPECT_EQ(replaced, c.text) << c.name << ": a failed replace changes nothing";
+        }
+    }
+}
+
+// A limit reached after an earlier match was replaced still gives the
+// text back whole, never half replaced.
+TEST(RegexTest, AReplaceThatFailsHalfWayChangesNothing)
+{
+    const QString text = QStringLiteral("aab ") + QString(40, QLatin1Char('a')) + QStringLiteral("!b");
+    Regex re(QStringLiteral("(a+)+b"));
+    re.ReplacementPattern = QStringLiteral("#");
+    bool failed = false;
+    EXPECT_EQ(re.ReplaceAll(text, &failed), text);
+    EXPECT_TRUE(failed);
+}
