@@ -49,6 +49,11 @@ int RegexMatch::SubExpressionStart(int n) const
     return static_cast<int>(m_match.capturedStart(n));
 }
 
+QString RegexMatch::Expanded(const QString& replacementPattern) const
+{
+    return m_valid ? Regex::Expand(replacementPattern, m_match) : QString();
+}
+
 const QRegularExpression& Regex::compiled() const
 {
     QRegularExpression::PatternOptions opts = QRegularExpression::UseUnicodePropertiesOption;

@@ -41,6 +41,8 @@ public:
     // Group n (0 = the whole match); "" for a group that did not take part.
     QString SubExpressionString(int n) const;
     int SubExpressionStart(int n) const;   // -1 when the group did not take part
+    // The replacement text for this match: Regex::Expand on it.
+    QString Expanded(const QString& replacementPattern) const;
 private:
     QRegularExpressionMatch m_match;
     bool m_valid = false;
