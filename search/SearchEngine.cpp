@@ -243,6 +243,18 @@ HistoryResult StoreHistoryTerm(Database& db, const QString& term, const QDateTim
     return result;
 }
 
+SearchRun RunSearch(Database& db, const Query& query, const Areas& areas, const QStringList& rowTags,
+                    const QDateTime& now)
+{
+    SearchRun run;
+    run.Scan = Scan(db, BuildRegex(query), areas);
+    if (run.Scan.Result != Outcome::Found)
+        return run;
+    run.Marks = MarkRows(rowTags, run.Scan.Found);
+    run.History = StoreHistoryTerm(db, query.Text, now);
+    return run;
+}
+
 QStringList AllRecordIds(Database& db, bool* ok)
 {
     QStringList ids;

@@ -92,6 +92,19 @@ struct HistoryResult {
 // back.
 HistoryResult StoreHistoryTerm(Database& db, const QString& term, const QDateTime& now);
 
+// --- one whole search -------------------------------------------------------
+
+// A search as the project window runs it, without the window: the scan,
+// the rows of `rowTags` (the index list's IDTags in row order) to mark, and
+// the term stored in the history when something was found.
+struct SearchRun {
+    ScanResult Scan;
+    Marking Marks;
+    HistoryResult History;        // only when Scan found something
+};
+SearchRun RunSearch(Database& db, const Query& query, const Areas& areas, const QStringList& rowTags,
+                    const QDateTime& now);
+
 // --- replacing ------------------------------------------------------------
 
 // The IDTag of every Data row, in the order the database gives them. False
