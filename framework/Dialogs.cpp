@@ -105,6 +105,16 @@ FileRequest makeRequest(FileRequest::Kind kind, const QString& caption, const QS
 }  // namespace
 
 void SetAnswerer(Answerer* answerer) { g_answerer = answerer; }
+
+void ShowSheet(QDialog* dialog)
+{
+    if (!dialog)
+        return;
+    dialog->setProperty(SheetPropertyName, true);
+    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->show();
+    dialog->raise();
+}
 Answerer* CurrentAnswerer() { return g_answerer; }
 
 int ExecModal(QDialog* dialog)

@@ -40,6 +40,14 @@ int ExecModal(QDialog* dialog);
 // answerer.
 inline constexpr char ModalPropertyName[] = "ib_execModal";
 
+// Shows a dialogue as a window-modal sheet over its parent window and
+// returns at once: the sheet blocks input to that window while it is open
+// and works by its own handlers, with nobody waiting on it. It carries the
+// property SheetPropertyName (true), so a test's guard against waits that
+// bypass ExecModal leaves it alone; a test drives it through its widgets.
+void ShowSheet(QDialog* dialog);
+inline constexpr char SheetPropertyName[] = "ib_sheet";
+
 // Empty string: cancelled.
 QString GetOpenFileName(QWidget* parent, const QString& caption,
                         const QString& dir = {}, const QString& filter = {});

@@ -3,6 +3,7 @@
 
 #include "core/SayProject.h"
 #include "projectwindow/WProjectView.h"
+#include "store/ProjectDataKeys.h"
 
 namespace GUITasks {
 

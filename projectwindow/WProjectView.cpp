@@ -691,6 +691,8 @@ void WProjectView::RefreshCounter() { GUITasks::GUICounterRefresh(this); }
 
 void WProjectView::RefreshArrowButtons() { GUITasks::ControlArrowButtons(this); }
 
+void WProjectView::ResetSearch() { GUITasks::ResetSearch(this); }
+
 void WProjectView::RepaintStatus()
 {
     if (CStatus)

@@ -55,6 +55,7 @@ public:
     void RefreshCounter() override;
     void RefreshArrowButtons() override;
     void RepaintStatus() override;
+    void ResetSearch() override;
 
     // The area below the menu bar that holds the controls; the layout's
     // pixel places count from its top-left corner.
@@ -86,7 +87,6 @@ public:
     QComboBox* PMFontSize = nullptr;
     QLabel* LInformation = nullptr;
     QPushButton* BBRecordsAdd = nullptr;
-    QPushButton* BBSearchClear = nullptr;
     QLabel* LTotalRecords = nullptr;
     QPushButton* BBRecordClone = nullptr;
     QPushButton* BBToggleUnderline = nullptr;

@@ -9,6 +9,7 @@
 #include "projectwindow/GUITasks.h"
 #include "projectwindow/ProjectCommands.h"
 #include "store/GeneralTasks.h"
+#include "store/ProjectSearchKeys.h"
 #include "store/ProjectTasks.h"
 
 #include <QApplication>

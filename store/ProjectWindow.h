@@ -34,6 +34,9 @@ public:
     virtual void RefreshArrowButtons() = 0;
     // The status lamp, painted now (the tasks light it around slow work).
     virtual void RepaintStatus() = 0;
+    // Ends the search display: the search field emptied, its clear button
+    // off, the found count 0 and the highlighted rows repainted plain.
+    virtual void ResetSearch() = 0;
 
     // The controls the tasks work on; set once when the window builds them.
     ListBox* LBRecordIndex = nullptr;
@@ -49,6 +52,7 @@ public:
     QPushButton* BBAttachmentsDelete = nullptr;
     QPushButton* BBHyperlinksDelete = nullptr;
     QPushButton* BBSearch = nullptr;
+    QPushButton* BBSearchClear = nullptr;
     QWidget* CStatus = nullptr;
 
 protected:

@@ -329,9 +329,7 @@ TEST_F(SearchEngineTest, AFailureInTheMiddleLeavesEveryRecordAsItWas)
     const QString path = MakeProject(FourRecords());
     auto db = Connect(path);
     ASSERT_TRUE(db);
-    ASSERT_TRUE(db->SQLExecute(QStringLiteral(
-        "CREATE TRIGGER Injected BEFORE UPDATE OF Text ON Data WHEN NEW.IDTag = '%1' "
-        "BEGIN SELECT RAISE(ABORT, 'injected failure'); END").arg(Tag(2))));
+    ASSERT_TRUE(db->SQLExecute(FailTextUpdateOf(Tag(2))));
     db->Commit();
     const QStringList before = AllTexts(path);
 

@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace searchtest {
@@ -165,62 +166,87 @@ inline QList<Record> FourRecords()
     };
 }
 
-class SearchTest : public ibtest::ProjectAppFixture {
+// Makes a project file at path holding the records, index entries in this
+// order; Data.UpdateDate of each is "2024-03-06 11:12:13" and
+// ProjectInfo.UpdateDate "2024-01-01 00:00:00".
+inline void WriteProject(const QString& path, const QString& key, const QList<Record>& records)
+{
+    QString error;
+    ASSERT_TRUE(GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime(), &error))
+        << error.toStdString();
+    auto db = DbReader::Open(path, key);
+    ASSERT_TRUE(db);
+    QString index;
+    for (int i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        index += Tag(i) + QStringLiteral("\tFALSE\t0\t0|0|0\t") + r.headline + QStringLiteral("\t\t");
+        ASSERT_TRUE(db->SQLExecute(
+            QStringLiteral("INSERT INTO Data (IDTag, Text, BinaryData, Attachments, Hyperlinks, "
+                           "AdditionDate, UpdateDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {Tag(i), WriteRuns(r.paragraphs), QByteArray("None"), r.attachments, r.hyperlinks,
+             QStringLiteral("2024-03-05 10:11:12"), QStringLiteral("2024-03-06 11:12:13")}))
+            << db->ErrorMessage().toStdString();
+    }
+    ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE ProjectInfo SET RecordIndex = ?, UpdateDate = ?"),
+                               {records.isEmpty() ? QVariant() : QVariant(index),
+                                QStringLiteral("2024-01-01 00:00:00")}));
+    db->Commit();
+    ASSERT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+}
+
+// Runs one statement (a trigger, a rename) on the file and commits it.
+inline void Execute(const QString& path, const QString& key, const QString& sql)
+{
+    auto db = DbReader::Open(path, key);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->SQLExecute(sql)) << db->ErrorMessage().toStdString();
+    db->Commit();
+}
+
+// A trigger that fails every change of the Text of one record.
+inline QString FailTextUpdateOf(const QString& idTag)
+{
+    return QStringLiteral("CREATE TRIGGER Injected BEFORE UPDATE OF Text ON Data WHEN NEW.IDTag = '%1' "
+                          "BEGIN SELECT RAISE(ABORT, 'injected failure'); END")
+        .arg(idTag);
+}
+
+// The project making and readers of the search tests, over any fixture of
+// the application folder (the engine's, or the project window's).
+template <typename Base>
+class SearchFixtureOf : public Base {
 protected:
-    // A project file holding the records, index entries in this order.
+    static QString K() { return Base::Key(); }
+
     QString MakeProject(const QList<Record>& records, const QString& name = QStringLiteral("search.qov"))
     {
-        const QString path = folder->File(name);
-        QString error;
-        EXPECT_TRUE(GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime(), &error))
-            << error.toStdString();
-        auto db = DbReader::Open(path, Key());
-        EXPECT_TRUE(db);
-        if (!db)
-            return path;
-        QString index;
-        for (int i = 0; i < records.size(); ++i) {
-            const Record& r = records[i];
-            index += Tag(i) + QStringLiteral("\tFALSE\t0\t0|0|0\t") + r.headline + QStringLiteral("\t\t");
-            EXPECT_TRUE(db->SQLExecute(
-                QStringLiteral("INSERT INTO Data (IDTag, Text, BinaryData, Attachments, Hyperlinks, "
-                               "AdditionDate, UpdateDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                {Tag(i), WriteRuns(r.paragraphs), QByteArray("None"), r.attachments, r.hyperlinks,
-                 QStringLiteral("2024-03-05 10:11:12"), QStringLiteral("2024-03-06 11:12:13")}))
-                << db->ErrorMessage().toStdString();
-        }
-        EXPECT_TRUE(db->SQLExecute(QStringLiteral("UPDATE ProjectInfo SET RecordIndex = ?, UpdateDate = ?"),
-                                   {records.isEmpty() ? QVariant() : QVariant(index),
-                                    QStringLiteral("2024-01-01 00:00:00")}));
-        db->Commit();
-        EXPECT_FALSE(db->Error()) << db->ErrorMessage().toStdString();
+        const QString path = this->folder->File(name);
+        WriteProject(path, K(), records);
         return path;
     }
 
-    std::unique_ptr<Database> Connect(const QString& path) { return DbReader::Open(path, Key()); }
+    std::unique_ptr<Database> Connect(const QString& path) { return DbReader::Open(path, K()); }
 
-    QString StoredText(const QString& path, int record) const
+    static QString StoredText(const QString& path, int record)
     {
-        return DbReader::Value(path, Key(), QStringLiteral("SELECT Text FROM Data WHERE IDTag = ?"),
-                               {Tag(record)})
+        return DbReader::Value(path, K(), QStringLiteral("SELECT Text FROM Data WHERE IDTag = ?"), {Tag(record)})
             .toString();
     }
-    QString StoredPlain(const QString& path, int record) const
+    static QString StoredPlain(const QString& path, int record) { return Rtf::PlainText(StoredText(path, record)); }
+    static QString StoredHistory(const QString& path)
     {
-        return Rtf::PlainText(StoredText(path, record));
+        return DbReader::Value(path, K(), QStringLiteral("SELECT SearchHistory FROM ProjectInfo")).toString();
     }
-    QString StoredHistory(const QString& path) const
+    static QString StoredInfoDate(const QString& path)
     {
-        return DbReader::Value(path, Key(), QStringLiteral("SELECT SearchHistory FROM ProjectInfo")).toString();
+        return DbReader::Value(path, K(), QStringLiteral("SELECT UpdateDate FROM ProjectInfo")).toString();
     }
-    QString StoredInfoDate(const QString& path) const
+    static QStringList AllTexts(const QString& path)
     {
-        return DbReader::Value(path, Key(), QStringLiteral("SELECT UpdateDate FROM ProjectInfo")).toString();
-    }
-    QStringList AllTexts(const QString& path) const
-    {
-        return DbReader::Column(path, Key(), QStringLiteral("SELECT Text FROM Data ORDER BY IDTag"));
+        return DbReader::Column(path, K(), QStringLiteral("SELECT Text FROM Data ORDER BY IDTag"));
     }
 };
+
+using SearchTest = SearchFixtureOf<ibtest::ProjectAppFixture>;
 
 }  // namespace searchtest

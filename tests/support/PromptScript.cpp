@@ -388,7 +388,8 @@ void PromptScript::guard()
             continue;
         if (!dialog->isModal() && dialog->windowModality() == Qt::NonModal)
             continue;
-        if (dialog->property(Dialogs::ModalPropertyName).toBool())
+        if (dialog->property(Dialogs::ModalPropertyName).toBool()
+            || dialog->property(Dialogs::SheetPropertyName).toBool())
             continue;
         if (m_suspects.contains(dialog)) {
             ADD_FAILURE() << "A modal dialogue was opened without Dialogs::ExecModal: "

@@ -61,7 +61,8 @@
 // Also, while a script is installed, a guard looks once a second for a modal
 // dialogue that was opened without Dialogs::ExecModal (a direct exec()),
 // records a failure naming it and rejects it, so such a test fails instead of
-// hanging.
+// hanging. A sheet shown with Dialogs::ShowSheet waits for nobody and is left
+// alone: the test drives it through its widgets.
 
 #include "framework/Dialogs.h"
 
