@@ -2,6 +2,7 @@
 
 #include "framework/Rtf.h"
 #include "framework/SqlDate.h"
+#include "framework/Transaction.h"
 
 #include <QHash>
 #include <QTextCursor>
@@ -10,29 +11,6 @@
 namespace SearchEngine {
 
 namespace {
-
-// Rolls the open transaction back unless Commit() was called: every way
-// out of a write that did not reach its commit leaves nothing pending.
-class TransactionGuard {
-public:
-    explicit TransactionGuard(Database& db) : m_db(db) {}
-    ~TransactionGuard()
-    {
-        if (!m_done)
-            m_db.Rollback();
-    }
-    TransactionGuard(const TransactionGuard&) = delete;
-    TransactionGuard& operator=(const TransactionGuard&) = delete;
-    void Commit()
-    {
-        m_db.Commit();
-        m_done = true;
-    }
-
-private:
-    Database& m_db;
-    bool m_done = false;
-};
 
 bool isEscaped(QChar c)
 {
@@ -220,23 +198,16 @@ HistoryResult StoreHistoryTerm(Database& db, const QString& term, const QDateTim
         terms.removeFirst();
     terms.append(clean);
 
-    TransactionGuard transaction(db);
+    Transaction transaction(db);
     rs->Edit();
     rs->SetField(QStringLiteral("SearchHistory"), terms.join(QLatin1Char('\t')));
     rs->SetField(QStringLiteral("UpdateDate"), SqlDate::SQLDateTime(now));
     rs->Update();
-    if (db.Error()) {
+    if (!transaction.Commit()) {
+        // Read before the guard's rollback clears them.
         result.Result = HistoryOutcome::EngineError;
         result.ErrorCode = db.ErrorCode();
         result.ErrorMessage = db.ErrorMessage();
-        return result;   // the guard rolls back
-    }
-    transaction.Commit();
-    if (db.Error()) {
-        result.Result = HistoryOutcome::EngineError;
-        result.ErrorCode = db.ErrorCode();
-        result.ErrorMessage = db.ErrorMessage();
-        db.Rollback();
         return result;
     }
     result.Result = HistoryOutcome::Stored;
@@ -335,14 +306,14 @@ ReplaceResult ReplaceInRecords(Database& db, const Regex& re, const QStringList&
         result.Result = ReplaceOutcome::PatternRejected;
         return result;
     }
-    TransactionGuard transaction(db);
+    Transaction transaction(db);
     const auto engineError = [&]() {
         result.Result = ReplaceOutcome::EngineError;
         result.ErrorCode = db.ErrorCode();
         result.ErrorMessage = db.ErrorMessage();
         result.Positions = 0;
         result.Records = 0;
-        return result;   // the guard rolls back
+        return result;   // read before the guard's rollback clears them
     };
     for (const QString& id : targets) {
         auto rs = db.SQLSelect(QStringLiteral("SELECT Text FROM Data WHERE IDTag = ?"), {id});
@@ -372,12 +343,8 @@ ReplaceResult ReplaceInRecords(Database& db, const Regex& re, const QStringList&
         result.Positions += positions;
         ++result.Records;
     }
-    transaction.Commit();
-    if (db.Error()) {
-        const ReplaceResult failedCommit = engineError();
-        db.Rollback();
-        return failedCommit;
-    }
+    if (!transaction.Commit())
+        return engineError();
     result.Result = result.Positions > 0 ? ReplaceOutcome::Replaced : ReplaceOutcome::NothingFound;
     return result;
 }
