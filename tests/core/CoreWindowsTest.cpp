@@ -506,6 +506,8 @@ TEST_F(CoreWindowsTest, FatalErrorWindowIsOneWindowWithNoOtherWayOut)
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(quitCodes.isEmpty());
+    // It refuses every close, also the fixture's at the end of the test.
+    delete w;
 }
 
 TEST_F(CoreWindowsTest, FatalErrorButtonLogsAndForcesTheQuitBeforeAnyWindowCloses)

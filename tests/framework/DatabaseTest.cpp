@@ -707,6 +707,11 @@ TEST_F(DatabaseTest, BackupIsAConsistentCopyWhileAnotherConnectionWrites)
     std::atomic<bool> stop{false};
     std::atomic<int> written{0};
     std::atomic<bool> done{false};
+    // While the copy runs the writer goes on for a few transactions only: a
+    // writer that never lets go of the file would starve any reader past
+    // its busy time-out, which is no property of the copy.
+    std::atomic<bool> copying{false};
+    std::atomic<int> writtenWhileCopying{0};
     std::thread writer([&] {
         struct Done {
             std::atomic<bool>& d;
@@ -718,6 +723,8 @@ TEST_F(DatabaseTest, BackupIsAConsistentCopyWhileAnotherConnectionWrites)
         if (!w.Connect())
             return;
         for (int i = 0; !stop && i < 100000; ++i) {
+            while (copying && writtenWhileCopying >= 3 && !stop)
+                std::this_thread::yield();
             w.SQLExecute(QStringLiteral("INSERT INTO T (IDTag, N) VALUES ('w', ?)"), {i});
             w.SQLExecute(QStringLiteral("INSERT INTO Pair (n) VALUES (?)"), {i});
             if (w.Error()) {
@@ -726,12 +733,16 @@ TEST_F(DatabaseTest, BackupIsAConsistentCopyWhileAnotherConnectionWrites)
             }
             w.Commit();
             ++written;
+            if (copying)
+                ++writtenWhileCopying;
         }
     });
     while (written < 20 && !done)
         std::this_thread::yield();
     const QString copy = dir.filePath(QStringLiteral("copy.db"));
+    copying = true;
     const bool ok = db.BackupTo(copy);
+    copying = false;
     const int atBackup = written;
     while (written < atBackup + 20 && !done)
         std::this_thread::yield();

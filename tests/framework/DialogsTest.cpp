@@ -373,7 +373,8 @@ TEST(CloseAllWindowsTest, ClosesWindowsAndCancelsTheirQuestions)
     plain->show();
     Asking asking;
     asking.show();
-    ibtest::CloseAllWindows();
+    // The one that refuses fails the test that left it open.
+    EXPECT_NONFATAL_FAILURE(ibtest::CloseAllWindows(), "a window refused to close at the end of the test");
     EXPECT_TRUE(plainGuard.isNull());
     EXPECT_FALSE(asking.isVisible());
     EXPECT_EQ(Dialogs::CurrentAnswerer(), nullptr);

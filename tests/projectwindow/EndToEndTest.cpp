@@ -849,7 +849,7 @@ TEST_F(EndToEndTest, UnsoundProjectFilesAreNeverLeftMarkedOpen)
             ClickRow(w->LBRecordIndex, 0);
             Type(w->TARecordContents, QStringLiteral("nowhere to go"));
             Click(w->BBUpdateRecord);
-            QTest::qWait(200);
+            EXPECT_TRUE(QTest::qWaitFor([w] { return !w->TimerSaveRecord->isActive(); }, 5000));
         }
     }
     for (WProjectView* w : views) {
@@ -1180,14 +1180,18 @@ TEST_F(EndToEndTest, ActingBeforeTheSaveTimerFiresLosesNothingAndRevivesNothing)
     Click(v->BBUpdateRecord);
     ClickRow(index, 1);   // before the timer
     Type(v->TARecordContents, QStringLiteral("second"));
-    QTest::qWait(300);    // the timer has fired by now
+    // The save timer was started for the first record; once it has fired,
+    // the second record is still the one in the editor.
+    ASSERT_TRUE(QTest::qWaitFor([v] { return !v->TimerSaveRecord->isActive(); }, 5000));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(v->TARecordContents->toPlainText().contains(QStringLiteral("second")));
 
     Click(v->BBUpdateRecord);
     prompts.ExpectDialog(QStringLiteral("Do you really want to delete this record ?"),
                          PromptScript::Press(QStringLiteral("Yes, remove record")));
     Click(v->BBRecordsDelete);   // before the timer
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([v] { return !v->TimerSaveRecord->isActive(); }, 5000));
+    QCoreApplication::processEvents();
     ASSERT_EQ(index->ListCount(), 2);
     const QString key = ShippedSettings::DefaultProjectKey();
     EXPECT_EQ(DbReader::Column(path, key, QStringLiteral("SELECT IDTag FROM Data")).size(), 2)

@@ -2,7 +2,9 @@
 
 #include <QTimer>
 
+#include "core/App.h"
 #include "core/AppPaths.h"
+#include "core/DataExchangeKeys.h"
 #include "core/ShippedSettings.h"
 
 #include <QApplication>
@@ -150,6 +152,13 @@ void CloseAllWindows()
     CancelEverything quiet;
     Dialogs::Answerer* previous = Dialogs::CurrentAnswerer();
     Dialogs::SetAnswerer(&quiet);
+    // The test's unsaved edits are dropped as a forced quit drops them: a
+    // project window then closes without asking.
+    App* app = App::instance();
+    const QVariant forcedBefore =
+        app ? app->DataExchange.Lookup(DataExchangeKeys::ForcedQuit, QVariant()) : QVariant();
+    if (app)
+        app->DataExchange.SetValue(DataExchangeKeys::ForcedQuit, true);
     // A close may open another window (a project window closing shows the
     // start window again), so go round until nothing visible is left.
     for (int round = 0; round < 5; ++round) {
@@ -158,8 +167,13 @@ void CloseAllWindows()
             if (!w->isVisible())
                 continue;
             anyVisible = true;
-            if (!w->close())
+            if (!w->close()) {
+                // A window that will not close would outlive its test and
+                // act in the next one: that is a fault of the test's end.
+                ADD_FAILURE() << "a window refused to close at the end of the test: "
+                              << w->metaObject()->className() << " '" << w->windowTitle().toStdString() << "'";
                 w->hide();
+            }
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -167,6 +181,12 @@ void CloseAllWindows()
             break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (app && App::instance() == app) {
+        if (forcedBefore.isValid())
+            app->DataExchange.SetValue(DataExchangeKeys::ForcedQuit, forcedBefore);
+        else
+            app->DataExchange.Remove(DataExchangeKeys::ForcedQuit);
+    }
     Dialogs::SetAnswerer(previous);
 }
 

@@ -67,7 +67,8 @@ private:
 };
 
 // Closes every visible top-level window, cancelling silently whatever the
-// closes ask; a window that refuses is hidden. Runs pending deletions.
+// closes ask; a window that refuses fails the test (and is hidden, so that
+// the next test does not meet it). Runs pending deletions.
 void CloseAllWindows();
 
 // The start-up and shut-down the fixture runs for tests that want them.
