@@ -1,13 +1,9 @@
 #include "output/OutputFiles.h"
 
-#include "core/App.h"
-#include "core/ConfigKeys.h"
 #include "core/MyLog.h"
 #include "output/OutputKeys.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace OutputFiles {
 
@@ -43,16 +39,6 @@ bool WriteTextFile(const QString& path, const QString& text, const QString& wher
                             QStringLiteral(" (") + reason + QStringLiteral(")."),
                         true);
     return ok;
-}
-
-QString HomeFolder()
-{
-    QString home;
-    if (App* app = App::instance())
-        home = app->ConfigDetails.Lookup(ConfigKeys::DefaultHomeDirectory, QString()).toString();
-    if (!home.isEmpty() && QFileInfo(home).isDir())
-        return home;
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
 }  // namespace OutputFiles

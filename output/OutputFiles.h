@@ -17,10 +17,6 @@ namespace OutputFiles {
 // (<reason>)."
 bool WriteTextFile(const QString& path, const QString& text, const QString& where);
 
-// The folder where output and import dialogues start: DefaultHomeDirectory
-// when it names an existing folder, else the Desktop.
-QString HomeFolder();
-
 // For tests: what writes the bytes into the opened temporary file, in place
 // of QIODevice::write. Returns the number of bytes written, or -1. An empty
 // function restores the plain write.

@@ -5,6 +5,7 @@
 #include "core/MyLog.h"
 #include "core/Say1.h"
 #include "core/SayProject.h"
+#include "core/StartFolders.h"
 #include "framework/Database.h"
 #include "framework/Dialogs.h"
 #include "framework/Rtf.h"
@@ -22,7 +23,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -175,7 +175,7 @@ bool ExportRecords(ProjectWindow* view, const Dictionary& settings, bool all)
         return false;
     const bool rtf = IsRtfForm(settings);
     const QString filter = rtf ? FTTextFiles::Rtf().Filter() : FTTextFiles::Text().Filter();
-    const QString path = Dialogs::GetSaveFileName(view->Widget(), QString(), OutputFiles::HomeFolder(),
+    const QString path = Dialogs::GetSaveFileName(view->Widget(), QString(), StartFolders::Home(),
                                                   filter, Say1::Save(), Say1::Cancel());
     if (path.isEmpty())
         return false;
@@ -192,7 +192,7 @@ bool ExportRecords(ProjectWindow* view, const Dictionary& settings, bool all)
 bool ImportInterfaceFile(ProjectWindow* view)
 {
     const QString path = Dialogs::GetOpenFileName(
-        view->Widget(), QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+        view->Widget(), QString(), StartFolders::Desktop(),
         FileTypes::DialogFilter(FTTextFiles::All()), Say1::OpenFile(), Say1::Cancel());
     if (path.isEmpty() || !QFileInfo::exists(path))
         return false;
@@ -210,7 +210,7 @@ bool ImportInterfaceFile(ProjectWindow* view)
 bool ImportInterfaceFolder(ProjectWindow* view)
 {
     const QString folder =
-        Dialogs::GetExistingDirectory(view->Widget(), QString(), OutputFiles::HomeFolder());
+        Dialogs::GetExistingDirectory(view->Widget(), QString(), StartFolders::Home());
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return false;
     const ImportReader::FolderScan scan = ImportReader::ScanFolder(folder);

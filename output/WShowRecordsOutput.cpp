@@ -4,6 +4,7 @@
 #include "core/FileTypes.h"
 #include "core/Say1.h"
 #include "core/SayProject.h"
+#include "core/StartFolders.h"
 #include "framework/Dialogs.h"
 #include "framework/Rtf.h"
 #include "output/OutputFiles.h"
@@ -130,7 +131,7 @@ void WShowRecordsOutput::BBSaveDocument_Action(int row)
 {
     const bool rtf = row == 1;
     const QString filter = rtf ? FTTextFiles::Rtf().Filter() : FTTextFiles::Text().Filter();
-    const QString path = Dialogs::GetSaveFileName(this, QString(), OutputFiles::HomeFolder(), filter,
+    const QString path = Dialogs::GetSaveFileName(this, QString(), StartFolders::Home(), filter,
                                                   Say1::Save(), Say1::Cancel());
     if (path.isEmpty())
         return;

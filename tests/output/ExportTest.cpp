@@ -86,6 +86,14 @@ TEST_F(ExportTest, PlainTextOfAllRecordsByteForByte)
         "-----\n\xE2\x9C\x94    Second\n\ntwo\n\n"
         "-----\n-        Third\n\nthree\n\n";
     EXPECT_EQ(FileBytes(target), expected);
+    // The save dialogue offered plain-text files, in the home folder.
+    ASSERT_FALSE(prompts.FileRequests().isEmpty());
+    const Dialogs::FileRequest request = prompts.FileRequests().last();
+    EXPECT_TRUE(request.filter.contains(QStringLiteral("*.txt")));
+    EXPECT_FALSE(request.filter.contains(QStringLiteral("*.rtf")));
+    EXPECT_EQ(request.startFolder, folder->Path());
+    EXPECT_EQ(request.acceptCaption, QStringLiteral("Save"));
+    EXPECT_EQ(request.cancelCaption, QStringLiteral("Cancel"));
 }
 
 TEST_F(ExportTest, RtfOfTheSelectedRecordsByteForByte)
@@ -117,6 +125,9 @@ TEST_F(ExportTest, RtfOfTheSelectedRecordsByteForByte)
     EXPECT_EQ(runs[0], outputtest::Plain(QStringLiteral("-----\n")));
     EXPECT_EQ(runs[1], outputtest::Head(QStringLiteral("- "), false, QColor(0, 0, 0)));
     EXPECT_EQ(written, expected) << written.constData();
+    ASSERT_FALSE(prompts.FileRequests().isEmpty());
+    EXPECT_TRUE(prompts.FileRequests().last().filter.contains(QStringLiteral("*.rtf")));
+    EXPECT_FALSE(prompts.FileRequests().last().filter.contains(QStringLiteral("*.txt")));
 }
 
 TEST_F(ExportTest, ReplacesAnExistingFileWhole)
