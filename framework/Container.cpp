@@ -275,7 +275,13 @@ bool Pack(const QString& folder, const QStringList& names, QByteArray* data, QSt
     QList<Source> sources;
     if (!CheckSources(folder, names, &sources, error))
         return false;
+    // The exact size is known: one allocation, no growing copies of a
+    // container that can be hundreds of megabytes.
+    qint64 total = kHeaderBytes;
+    for (const Source& s : sources)
+        total += 4 + s.utf8.size() + 8 + s.size;
     QByteArray bytes;
+    bytes.reserve(total);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!PackInto(buffer, sources, error))

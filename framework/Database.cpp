@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
@@ -57,11 +59,14 @@ int bindValue(sqlite3_stmt* stmt, int index, const QVariant& v)
         return sqlite3_bind_null(stmt, index);
     switch (v.typeId()) {
     case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        if (b.isEmpty())
+        // Bound in place, not copied: an attachment container can be
+        // hundreds of megabytes. Every statement is finalized before the
+        // parameter list it was bound from goes away.
+        const auto* b = static_cast<const QByteArray*>(v.constData());
+        if (b->isEmpty())
             return sqlite3_bind_zeroblob(stmt, index, 0);
-        return sqlite3_bind_blob64(stmt, index, b.constData(), static_cast<sqlite3_uint64>(b.size()),
-                                   SQLITE_TRANSIENT);
+        return sqlite3_bind_blob64(stmt, index, b->constData(), static_cast<sqlite3_uint64>(b->size()),
+                                   SQLITE_STATIC);
     }
     case QMetaType::Bool:
         // Booleans are stored as the integers 1 and 0.
@@ -360,7 +365,47 @@ DatabaseField RecordSet::IdxField(int index1) const
         return DatabaseField();
     if (m_editing)
         return DatabaseField(m_edited[index1 - 1]);
+    if (isStale(m_pos, index1 - 1))
+        refreshStale(m_pos);
     return DatabaseField(m_rows[m_pos][index1 - 1]);
+}
+
+bool RecordSet::isStale(int row, int column) const
+{
+    return std::find(m_stale.cbegin(), m_stale.cend(), std::make_pair(row, column)) != m_stale.cend();
+}
+
+void RecordSet::refreshStale(int row) const
+{
+    QList<int> columns;
+    QStringList names;
+    for (auto it = m_stale.begin(); it != m_stale.end();) {
+        if (it->first == row) {
+            columns.append(it->second);
+            names.append(quoteIdentifier(m_origins[it->second]));
+            it = m_stale.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (columns.isEmpty() || !m_db || m_alive.expired())
+        return;   // the written values stand for themselves
+    // A read, not a task's statement: it leaves the connection's error
+    // state as it was.
+    const bool error = m_db->m_error;
+    const int code = m_db->m_errorCode;
+    const QString message = m_db->m_errorMessage;
+    const std::unique_ptr<RecordSet> stored = m_db->SQLSelect(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+            .arg(names.join(QStringLiteral(", ")), quoteIdentifier(m_table)),
+        {m_rowids[static_cast<size_t>(row)]});
+    m_db->m_error = error;
+    m_db->m_errorCode = code;
+    m_db->m_errorMessage = message;
+    if (!stored || stored->m_rows.empty())
+        return;
+    for (qsizetype k = 0; k < columns.size(); ++k)
+        m_rows[static_cast<size_t>(row)][columns[k]] = stored->m_rows.front().at(k);
 }
 
 bool RecordSet::HasField(const QString& name) const
@@ -372,6 +417,7 @@ bool RecordSet::Edit()
 {
     if (BOF() || EOF_())
         return false;
+    refreshStale(m_pos);
     m_editing = true;
     m_edited = m_rows[m_pos];
     m_changed.assign(m_columns.size(), false);
@@ -426,22 +472,16 @@ bool RecordSet::Update()
         return false;
     }
     // The set shows what the row now holds: the engine's form of each value
-    // (a bool is 1 or 0, a date its SQL text, a column's affinity applied),
-    // read back from the row itself.
-    QStringList changedColumns;
+    // (a bool is 1 or 0, a date its SQL text, a column's affinity applied).
+    // It is read back from the row when a field is next read, not here:
+    // most writers never read the set again, and reading back a column
+    // that lies behind a large value walks the whole value.
     for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_changed[c])
-            changedColumns.append(quoteIdentifier(m_origins[c]));
-    }
-    const std::unique_ptr<RecordSet> stored = m_db->SQLSelect(
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-            .arg(changedColumns.join(QStringLiteral(", ")), quoteIdentifier(m_table)),
-        {m_rowids[m_pos]});
-    if (!stored || stored->m_rows.empty())
-        return false;
-    for (int c = 0, k = 0; c < m_columns.size(); ++c) {
-        if (m_changed[c])
-            m_rows[m_pos][c] = stored->m_rows.front().at(k++);
+        if (!m_changed[c])
+            continue;
+        m_rows[m_pos][c] = m_edited[c];
+        if (!isStale(m_pos, c))
+            m_stale.emplace_back(m_pos, c);
     }
     m_editing = false;
     return true;
@@ -449,6 +489,7 @@ bool RecordSet::Update()
 
 void RecordSet::Close()
 {
+    m_stale.clear();
     m_rows.clear();
     m_rowids.clear();
     m_pos = 0;

@@ -86,12 +86,16 @@ private:
     QString m_table;                    // empty: not editable
     QStringList m_columns;
     QStringList m_origins;              // the table column behind each result column
-    std::vector<QVariantList> m_rows;
+    mutable std::vector<QVariantList> m_rows;   // mutable: read back on first use
     std::vector<qint64> m_rowids;
     int m_pos = 0;
     bool m_editing = false;
     QVariantList m_edited;
     std::vector<bool> m_changed;
+    // Cells written by Update and not read back yet (row, column).
+    mutable std::vector<std::pair<int, int>> m_stale;
+    bool isStale(int row, int column) const;
+    void refreshStale(int row) const;
 };
 
 class Database {

@@ -3,7 +3,6 @@
 #include "store/ProjectTasks.h"
 #include "store/ProjectDataKeys.h"
 
-#include "core/AppPaths.h"
 #include "core/GenericDialogues.h"
 #include "core/Say1.h"
 #include "core/SayProject.h"
@@ -11,7 +10,6 @@
 #include "framework/ListBox.h"
 #include "framework/Rtf.h"
 #include "framework/SqlDate.h"
-#include "framework/Ticks.h"
 #include "store/ProjectWindow.h"
 #include "store/GeneralTasks.h"
 #include "framework/Transaction.h"
@@ -43,21 +41,6 @@ QFileInfoList attachmentFiles(const QString& folder)
                                       QDir::Name);
 }
 
-// A name in Workspace/Temporary for a new container: "File" + tick count,
-// with a suffix when that name is taken. The container itself is created
-// exclusively, so a name taken in between is never overwritten.
-bool nameTaken(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
-
-QString newContainerPath()
-{
-    QDir().mkpath(AppPaths::TemporaryFolder());
-    const QString base = AppPaths::TemporaryFolder() + QStringLiteral("/File") + QString::number(Ticks::Ticks());
-    QString path = base;
-    for (int n = 1; nameTaken(path); ++n)
-        path = base + QLatin1Char('-') + QString::number(n);
-    return path;
-}
-
 // The most bytes one attachment container may take: what the container
 // format allows, what the engine stores as one value, and below 2 GiB.
 qint64 containerLimit(Database* db)
@@ -74,11 +57,11 @@ qint64 containerLimit(Database* db)
 struct Packed {
     QByteArray container;   // "None" when the record has no attachments
     QString names;          // the attachment name list
-    QString containerPath;  // the temporary file, "" when none was built
 };
 
-// Packs the record folder's Attachments. False with `error` set when the
-// attachments cannot be packed; any temporary file is then gone.
+// Packs the record folder's Attachments in memory, once: the container is
+// bound to the statement as it is. False with `error` set when the
+// attachments cannot be packed.
 bool packAttachments(ProjectWindow* view, Packed& packed, QString& error)
 {
     if (view->LBAttachments->ListCount() == 0) {
@@ -127,36 +110,9 @@ bool packAttachments(ProjectWindow* view, Packed& packed, QString& error)
         return false;
     }
     QString why;
-    bool written = false;
-    for (int attempt = 0; attempt < 100 && !written; ++attempt) {
-        const QString candidate = newContainerPath();
-        if (Container::Write(candidate, folder, names, &why)) {
-            packed.containerPath = candidate;
-            written = true;
-        } else if (!nameTaken(candidate)) {
-            // Not a name taken in the meantime (Write leaves no file of its
-            // own behind): the files or the folder are the trouble.
-            break;
-        }
-    }
-    if (!written) {
+    if (!Container::Pack(folder, names, &packed.container, &why)) {
+        packed.container.clear();
         error = QStringLiteral("the container cannot be written (") + why + QLatin1Char(')');
-        return false;
-    }
-    QFile file(packed.containerPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        QFile::remove(packed.containerPath);
-        packed.containerPath.clear();
-        error = QStringLiteral("the container cannot be read back");
-        return false;
-    }
-    packed.container = file.readAll();
-    const bool complete = packed.container.size() == file.size();
-    file.close();
-    if (!complete) {
-        QFile::remove(packed.containerPath);
-        packed.containerPath.clear();
-        error = QStringLiteral("the container cannot be read back");
         return false;
     }
     return true;
@@ -180,10 +136,8 @@ QString hyperlinkEntries(const ListBox* links)
 }
 
 // Ends a save: the status lamp leaves its busy colour and the buttons follow the flags.
-bool endSave(ProjectWindow* view, bool result, const QString& containerPath)
+bool endSave(ProjectWindow* view, bool result)
 {
-    if (!containerPath.isEmpty())
-        QFile::remove(containerPath);
     Data(view).SetValue(ProjectDataKeys::SavingInProgress, false);
     UpdateGUI(view);
     return result;
@@ -251,33 +205,33 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
     // one record's text over another's (or into a row without an IDTag).
     if (loaded.isEmpty()) {
         LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: No record is loaded in this window; nothing was saved."));
-        return endSave(view, false, QString());
+        return endSave(view, false);
     }
     if (tag != loaded) {
         LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: The record to save is not the record loaded in this window; nothing was saved."));
-        return endSave(view, false, QString());
+        return endSave(view, false);
     }
 
     Transaction tx(db);
+    // Only whether the row exists, and which row: its columns lie behind
+    // the attachment container, and reading them walks all of it.
     std::unique_ptr<RecordSet> rs;
-    if (db) {
-        rs = db->SQLSelect(attachmentsChanged
-                               ? QStringLiteral("SELECT Text,BinaryData,Attachments,Hyperlinks,AdditionDate,UpdateDate FROM Data WHERE IDTag = ?")
-                               : QStringLiteral("SELECT Text,Hyperlinks,AdditionDate,UpdateDate FROM Data WHERE IDTag = ?"),
-                           {tag});
-    }
+    if (db)
+        rs = db->SQLSelect(QStringLiteral("SELECT rowid FROM Data WHERE IDTag = ? LIMIT 1"), {tag});
     if (!rs) {
         LogTableError(QStringLiteral("ProjectTasks.SaveCurrentRecord"), QStringLiteral("Data"));
         // Clears the database's error state too, so the next save is judged
         // on its own statements.
         if (db)
             db->Rollback();
-        return endSave(view, false, QString());
+        return endSave(view, false);
     }
 
     const QString text = Rtf::Write(*view->TARecordContents->document());
     const QString links = hyperlinkEntries(view->LBHyperlinks);
     const bool insert = rs->EOF_();
+    const qint64 rowid = insert ? 0 : rs->IdxField(1).IntegerValue();
+    rs.reset();
     Packed packed;
     if (insert || attachmentsChanged) {
         QString why;
@@ -285,7 +239,7 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
             LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: The attachments cannot be stored: ") + why +
                      QStringLiteral(". The record was not saved."));
             db->Rollback();
-            return endSave(view, false, packed.containerPath);
+            return endSave(view, false);
         }
     }
 
@@ -300,26 +254,30 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         row.Column(QStringLiteral("UpdateDate"), now);
         db->InsertRecord(QStringLiteral("Data"), row);
     } else {
-        rs->MoveFirst();
-        rs->Edit();
-        rs->SetField(QStringLiteral("Text"), text);
-        if (attachmentsChanged) {
-            rs->SetField(QStringLiteral("BinaryData"), packed.container);
-            rs->SetField(QStringLiteral("Attachments"), packed.names);
+        // Written as it is; nothing is read back.
+        const bool written =
+            attachmentsChanged
+                ? db->SQLExecute(QStringLiteral("UPDATE Data SET Text = ?, BinaryData = ?, Attachments = ?, Hyperlinks = ?, UpdateDate = ? WHERE rowid = ?"),
+                                 {text, packed.container, packed.names, links, now, rowid})
+                : db->SQLExecute(QStringLiteral("UPDATE Data SET Text = ?, Hyperlinks = ?, UpdateDate = ? WHERE rowid = ?"),
+                                 {text, links, now, rowid});
+        if (written && sqlite3_changes(db->Handle()) != 1) {
+            // Another connection removed the row since it was found.
+            LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: DB engine error... ") +
+                     QString::number(SQLITE_NOTFOUND) + QStringLiteral(": The row to update no longer exists."));
+            tx.Rollback();
+            return endSave(view, false);
         }
-        rs->SetField(QStringLiteral("Hyperlinks"), links);
-        rs->SetField(QStringLiteral("UpdateDate"), now);
-        rs->Update();
     }
 
     if (!tx.Commit()) {
         LogEngineError(QStringLiteral("ProjectTasks.SaveCurrentRecord"), *db);
         tx.Rollback();
-        return endSave(view, false, packed.containerPath);
+        return endSave(view, false);
     }
     data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
     data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
-    return endSave(view, true, packed.containerPath);
+    return endSave(view, true);
 }
 
 bool GetRecordContents(ProjectWindow* view, bool discard, bool force)

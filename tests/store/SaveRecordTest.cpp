@@ -388,12 +388,6 @@ TEST_F(SaveRecordTest, AnEngineErrorRollsBackAndKeepsTheFlags)
 
 TEST_F(SaveRecordTest, AContainerThatCannotBeBuiltFailsTheSaveWithoutTheFatalWindow)
 {
-    // Workspace/Temporary is a file: no container can be created there.
-    auto temporaryIsAFile = [] {
-        ASSERT_TRUE(QDir(AppPaths::TemporaryFolder()).removeRecursively());
-        QFile blocker(AppPaths::TemporaryFolder());
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    };
     // A link among the working copies: what it points to is never packed.
     auto linkInTheFolder = [this] {
         const QString secret = folder->File(QStringLiteral("secret.txt"));
@@ -409,8 +403,7 @@ TEST_F(SaveRecordTest, AContainerThatCannotBeBuiltFailsTheSaveWithoutTheFatalWin
         ASSERT_TRUE(QDir(GeneralTasks::RecordFolderPath(tag)).removeRecursively());
     };
     struct Case { const char* name; std::function<void()> prepare; };
-    const std::vector<Case> cases = {{"temporary is a file", temporaryIsAFile},
-                                     {"link among the attachments", linkInTheFolder},
+    const std::vector<Case> cases = {{"link among the attachments", linkInTheFolder},
                                      {"working folder gone", folderGone}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,6 +438,33 @@ TEST_F(SaveRecordTest, AContainerThatCannotBeBuiltFailsTheSaveWithoutTheFatalWin
         EXPECT_TRUE(ProjectTasks::SaveCurrentRecord(view, QString()));
         EXPECT_EQ(Row().value(QStringLiteral("Attachments")).toString(), QStringLiteral("a.txt\t"));
     }
+}
+
+// The container is built in memory: a save needs no temporary file, so a
+// Workspace/Temporary that cannot hold one stops no save, and a failed
+// save leaves nothing behind there.
+TEST_F(SaveRecordTest, ASaveNeedsNoTemporaryFile)
+{
+    Edit(QStringLiteral("kept"));
+    Attach(QStringLiteral("a.txt"), "alpha");
+    ASSERT_TRUE(QDir(AppPaths::TemporaryFolder()).removeRecursively());
+    QFile blocker(AppPaths::TemporaryFolder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    EXPECT_TRUE(ProjectTasks::SaveCurrentRecord(view, QString()));
+    ExpectRegularEnd();
+    EXPECT_FALSE(Data().Value(kModified).toBool());
+    EXPECT_EQ(ContainerNames(Bytes(Row().value(QStringLiteral("BinaryData")))), QStringList{QStringLiteral("a.txt")});
+    EXPECT_TRUE(QFileInfo(AppPaths::TemporaryFolder()).isFile());
+
+    // A save that fails while packing leaves no file in the folder either.
+    QFile::remove(AppPaths::TemporaryFolder());
+    QDir().mkpath(AppPaths::TemporaryFolder());
+    ASSERT_TRUE(QFile::link(folder->File(QStringLiteral("elsewhere.txt")), attachments + QStringLiteral("/link.txt")));
+    Data().SetValue(kAttachmentsModified, true);
+    EXPECT_FALSE(ProjectTasks::SaveCurrentRecord(view, QString()));
+    EXPECT_TRUE(TemporaryFiles().isEmpty());
 }
 
 TEST_F(SaveRecordTest, OnlyTheLoadedRecordIsEverWritten)
