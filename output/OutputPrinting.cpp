@@ -20,13 +20,15 @@ int LastPageWithText(const QTextDocument& doc, double pageHeight)
     for (QTextBlock block = doc.lastBlock(); block.isValid(); block = block.previous()) {
         if (block.text().trimmed().isEmpty())
             continue;
+        // Asking for the block's place lays the text out up to it; only
+        // then does the block know its lines.
+        const double blockTop = layout->blockBoundingRect(block).top();
         const QTextLayout* lines = block.layout();
         if (!lines || lines->lineCount() == 0)
             continue;
         // Whole lines are laid out on one page, so the top of the last one
         // tells its page.
-        const double top = layout->blockBoundingRect(block).top() +
-                           lines->lineAt(lines->lineCount() - 1).y();
+        const double top = blockTop + lines->lineAt(lines->lineCount() - 1).y();
         return qMax(0, qFloor(top / pageHeight));
     }
     return 0;
@@ -52,7 +54,10 @@ int PrintDocument(QPrinter& printer, const QTextDocument& source)
     for (int page = 0; page < pages; ++page) {
         painter.save();
         painter.translate(BlockOffset * scale, BlockOffset * scale - page * block.height());
-        doc->drawContents(&painter, QRectF(0, page * block.height(), block.width(), block.height()));
+        // The page's lines only: a line that begins where the page ends
+        // belongs to the next one, and one drawn here (clipped away) would
+        // still stand in the page's text.
+        doc->drawContents(&painter, QRectF(0, page * block.height() + 0.5, block.width(), block.height() - 1.0));
         painter.restore();
         if (page + 1 < pages)
             printer.newPage();
