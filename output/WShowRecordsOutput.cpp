@@ -178,12 +178,11 @@ bool WShowRecordsOutput::ShowMe(const QString& name, QTextDocument* document)
     setWindowTitle(SayTitle() + QStringLiteral(": ") + name);
     QTextDocument* shown =
         ProjectTasks::FixStyledText(document).Value(StyledTextFormsKeys::StyledText).value<QTextDocument*>();
-    if (shown) {
-        QTextDocument* previous = TAContents->document();
+    if (shown && shown != TAContents->document()) {
+        // A child of the text area: the area deletes it when the next one
+        // comes, as it deletes the one it had before.
         shown->setParent(TAContents);
         TAContents->setDocument(shown);
-        if (previous && previous != shown && previous->parent() == TAContents)
-            previous->deleteLater();
     }
     UpdateInfo();
     return true;
