@@ -245,14 +245,9 @@ bool App::_MIAssistanceAbout_Action()
 
 bool App::_MIAssistanceWebHelp_Action()
 {
-    const QString host = ShippedSettings::VendorHost();
-    if (!host.isEmpty()) {
-        QUrl url;
-        url.setScheme(QStringLiteral("http"));
-        url.setAuthority(host);
-        url.setPath(QStringLiteral("/Assistance/SoftwareCenter/"));
+    const QUrl url = ShippedSettings::VendorAddress(QStringLiteral("/Assistance/SoftwareCenter/"));
+    if (url.isValid())
         Dialogs::OpenUrl(url);
-    }
     return true;
 }
 

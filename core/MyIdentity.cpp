@@ -4,6 +4,7 @@
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/CoreSeams.h"
+#include "core/InstallationKeys.h"
 #include "core/MyLog.h"
 #include "core/ShippedSettings.h"
 #include "framework/Database.h"
@@ -111,8 +112,8 @@ bool DatabaseCreate()
 
     const QString now = SqlDate::SQLDateTime();
     DatabaseRecord installation;
-    installation.Column(QStringLiteral("AppInitialExecutionDate"), now);
-    installation.Column(QStringLiteral("LastUpdateSearchDate"), now);
+    installation.Column(InstallationKeys::AppInitialExecutionDate, now);
+    installation.Column(InstallationKeys::LastUpdateSearchDate, now);
     db.InsertRecord(QStringLiteral("Installation"), installation);
 
     insertRow(db, ConfigKeys::ID, ProductID());
@@ -220,29 +221,69 @@ bool ConfigReset()
     return true;
 }
 
+std::optional<Dictionary> InstallationLoad()
+{
+    Database db;
+    if (!connectOrLog(db, QStringLiteral("InstallationLoad")))
+        return std::nullopt;
+    auto rows = db.SQLSelect(
+        QStringLiteral("SELECT AppInitialExecutionDate, LastUpdateSearchDate FROM Installation"));
+    if (!rows || rows->EOF_()) {
+        if (rows)
+            rows->Close();
+        MyLog::AddEntry(QStringLiteral("Error"),
+                        QStringLiteral("MyIdentity.InstallationLoad: Error in settings file; cannot read "
+                                       "data from table 'Installation'."),
+                        true);
+        db.Close();
+        return std::nullopt;
+    }
+    Dictionary record;
+    record.SetValue(InstallationKeys::AppInitialExecutionDate,
+                    rows->Field(InstallationKeys::AppInitialExecutionDate).StringValue());
+    record.SetValue(InstallationKeys::LastUpdateSearchDate,
+                    rows->Field(InstallationKeys::LastUpdateSearchDate).StringValue());
+    rows->Close();
+    db.Close();
+    return record;
+}
+
+bool InstallationSave(const Dictionary& record)
+{
+    Database db;
+    if (!connectOrLog(db, QStringLiteral("InstallationSave")))
+        return false;
+    db.SQLExecute(QStringLiteral("UPDATE Installation SET LastUpdateSearchDate = ?"),
+                  {record.Lookup(InstallationKeys::LastUpdateSearchDate, QString()).toString()});
+    if (!commitOrLog(db, QStringLiteral("InstallationSave")))
+        return false;
+    db.Close();
+    return true;
+}
+
+bool UpdatesDue(const QString& lastSearch, int days, const QDateTime& now)
+{
+    const QDateTime last = SqlDate::FromSQLDateTime(lastSearch);
+    if (!last.isValid())
+        return false;
+    return last.addDays(days) <= now;
+}
+
 bool UpdatesScheduler(int days)
 {
     App* app = App::instance();
     if (!app)
         return false;
+    const QDateTime now = QDateTime::currentDateTime();
+    const std::optional<Dictionary> record = InstallationLoad();
+    if (!record)
+        return false;
+    if (!UpdatesDue(record->Lookup(InstallationKeys::LastUpdateSearchDate, QString()).toString(), days,
+                    now))
+        return false;
     const QString autoSearch =
         ValueAsText(app->ConfigDetails.Lookup(ConfigKeys::UpdateAutoSearch, false));
-    if (autoSearch.compare(QStringLiteral("True"), Qt::CaseInsensitive) != 0)
-        return false;
-    Database db;
-    setUp(db, AppPaths::SettingsDatabasePath());
-    if (!db.Connect()) {
-        db.Close();
-        return false;
-    }
-    auto rows = db.SQLSelect(QStringLiteral("SELECT LastUpdateSearchDate FROM Installation"));
-    QDateTime last;
-    if (rows && !rows->EOF_())
-        last = SqlDate::FromSQLDateTime(rows->Field(QStringLiteral("LastUpdateSearchDate")).StringValue());
-    db.Close();
-    if (!last.isValid())
-        return false;
-    return last.addDays(days) <= QDateTime::currentDateTime();
+    return autoSearch.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
 }
 
 Dictionary UpdatesCheck()

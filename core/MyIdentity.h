@@ -9,8 +9,10 @@
 // part of a message.
 #include "framework/Dictionary.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace MyIdentity {
 // Deletes an existing file and creates a new one with the installation dates
@@ -24,10 +26,26 @@ bool ConfigSave(bool quiet);
 // ID row, so that an exported settings file stays importable) and saves it.
 bool ConfigReset();
 
-// True when the automatic update search is on and at least days days have
-// passed since the last search stored in Installation.
+// The installation record: keys AppInitialExecutionDate and
+// LastUpdateSearchDate (InstallationKeys.h), each the stored SQL date-time
+// text. std::nullopt, with an error logged and shown, when the settings
+// database or its one Installation row cannot be read. Safe on any thread.
+std::optional<Dictionary> InstallationLoad();
+// Writes the record's LastUpdateSearchDate (never the first-launch date);
+// false, with an error logged and shown, when it could not be stored.
+bool InstallationSave(const Dictionary& record);
+
+// Whether a search last made at lastSearch (SQL date-time text) is due at
+// now: lastSearch plus days calendar days, at the same time of day, is not
+// later than now. Text that is no SQL date-time is never due.
+bool UpdatesDue(const QString& lastSearch, int days, const QDateTime& now);
+// True when a search is due by the stored LastUpdateSearchDate and the
+// automatic update search (UpdateAutoSearch) is on. A record that cannot be
+// read is not due. Changes nothing.
 bool UpdatesScheduler(int days);
-// One update search (the update check provides it); key UpdateAvailable.
+// One update search (the update check provides it through its seam): the
+// update check result, key UpdateAvailable among others. Runs on the
+// caller's thread and blocks it until the search ends.
 Dictionary UpdatesCheck();
 
 // The product name stored under ID.

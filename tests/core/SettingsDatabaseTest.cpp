@@ -3,12 +3,14 @@
 #include "core/MyIdentity.h"
 #include "core/MyLog.h"
 #include "framework/Database.h"
+#include "framework/SqlDate.h"
 #include "support/DbReader.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -209,6 +211,96 @@ TEST_F(SettingsDatabaseTest, UpdateSchedulerNeedsTheSwitchAndThirtyDays)
     EXPECT_TRUE(MyIdentity::UpdatesScheduler(30));
 }
 
+TEST_F(SettingsDatabaseTest, AnUpdateSearchIsDueThirtyCalendarDaysAfterTheLastOne)
+{
+    struct Case {
+        const char* last;
+        const char* now;
+        bool due;
+    };
+    const Case cases[] = {
+        {"2013-01-31 10:00:00", "2013-03-02 09:59:59", false},
+        {"2013-01-31 10:00:00", "2013-03-02 10:00:00", true},   // the day rolls into March
+        {"2013-01-31 10:00:00", "2014-01-01 00:00:00", true},
+        {"2013-09-25 14:03:07", "2013-10-24 14:03:07", false},  // 29 days
+        {"2013-09-25 14:03:07", "2013-10-25 14:03:07", true},   // 30 days to the second
+        {"2013-09-25 14:03:07", "2013-10-25 14:03:08", true},
+        {"2013-09-25 14:03:07", "2013-10-25 14:03:06", false},
+        {"", "2013-10-25 14:03:07", false},
+        {"yesterday", "2013-10-25 14:03:07", false},
+        {"2013-13-45 99:00:00", "2030-01-01 00:00:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.last) + " / " + c.now);
+        EXPECT_EQ(MyIdentity::UpdatesDue(QString::fromLatin1(c.last), 30,
+                                         SqlDate::FromSQLDateTime(QString::fromLatin1(c.now))),
+                  c.due);
+    }
+}
+
+TEST_F(SettingsDatabaseTest, InstallationSaveWritesOnlyTheLastSearchDate)
+{
+    Start();
+    const std::optional<Dictionary> loaded = MyIdentity::InstallationLoad();
+    ASSERT_TRUE(loaded.has_value());
+    const QString firstLaunch = loaded->Value(QStringLiteral("AppInitialExecutionDate")).toString();
+    EXPECT_TRUE(SqlDate::FromSQLDateTime(firstLaunch).isValid()) << firstLaunch.toStdString();
+    EXPECT_EQ(loaded->Value(QStringLiteral("LastUpdateSearchDate")).toString(), firstLaunch);
+
+    Dictionary changed = *loaded;
+    changed.SetValue(QStringLiteral("AppInitialExecutionDate"), QStringLiteral("1999-01-01 00:00:00"));
+    changed.SetValue(QStringLiteral("LastUpdateSearchDate"), QStringLiteral("2013-09-25 14:03:07"));
+    EXPECT_TRUE(MyIdentity::InstallationSave(changed));
+    const std::optional<Dictionary> again = MyIdentity::InstallationLoad();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->Value(QStringLiteral("AppInitialExecutionDate")).toString(), firstLaunch);
+    EXPECT_EQ(again->Value(QStringLiteral("LastUpdateSearchDate")).toString(),
+              QStringLiteral("2013-09-25 14:03:07"));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(SettingsDatabaseTest, AnUnreadableInstallationRecordIsNeverDue)
+{
+    Start();
+    app->ConfigDetails.SetValue(QStringLiteral("UpdateAutoSearch"), QStringLiteral("True"));
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"no row", [] {
+             Database db;
+             db.DatabaseFile = dbPath();
+             db.EncryptionKey = key();
+             ASSERT_TRUE(db.Connect());
+             db.SQLExecute(QStringLiteral("DELETE FROM Installation"));
+             db.Commit();
+             db.Close();
+         }},
+        {"no table", [] {
+             Database db;
+             db.DatabaseFile = dbPath();
+             db.EncryptionKey = key();
+             ASSERT_TRUE(db.Connect());
+             db.SQLExecute(QStringLiteral("DROP TABLE Installation"));
+             db.Commit();
+             db.Close();
+         }},
+        {"another key", [] {
+             QFile::remove(dbPath());
+             writeForeignSettingsFile(dbPath());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        shown.clear();
+        EXPECT_FALSE(MyIdentity::InstallationLoad().has_value());
+        EXPECT_FALSE(MyIdentity::UpdatesScheduler(0));
+        EXPECT_FALSE(shown.isEmpty());
+    }
+}
+
 namespace {
 // Runs SQL through the sqlcipher command-line tool; the key goes in through
 // standard input, not the command line. Empty when the tool is missing.
@@ -338,6 +430,6 @@ TEST_F(SettingsDatabaseTest, ShippedKeysKeepTheirFirstValues)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{18}$")).match(ShippedSettings::SettingsKey()).hasMatch());
     EXPECT_EQ(digest(ShippedSettings::SettingsKey()),
               QStringLiteral("ebd744658b6d50b9703679611013dc6c05324ea73ea9c1b0553f02ea39f67b49"));
-    EXPECT_FALSE(ShippedSettings::VendorHost().isEmpty());
+    EXPECT_TRUE(ShippedSettings::VendorSite().startsWith(QStringLiteral("https://")));
     EXPECT_FALSE(ShippedSettings::SupportEmail().isEmpty());
 }

@@ -170,16 +170,49 @@ TEST_F(StartupTest, QuitHandlerReturnsFalseOnlyWhenConfirmed)
     }
 }
 
-TEST_F(StartupTest, WebHelpOpensTheSupportCentreOfTheVendorHost)
+TEST_F(StartupTest, WebHelpOpensTheSupportCentreOfTheVendorSite)
 {
     Start();
     prompts.ExpectOpenUrl(QStringLiteral("/Assistance/SoftwareCenter/"));
     EXPECT_TRUE(app->_MIAssistanceWebHelp_Action());
     ASSERT_EQ(prompts.OpenedUrls().size(), 1);
-    const QUrl url = prompts.OpenedUrls().first();
-    EXPECT_EQ(url.scheme(), QStringLiteral("http"));
-    EXPECT_EQ(url.authority(), ShippedSettings::VendorHost());
-    EXPECT_EQ(url.path(), QStringLiteral("/Assistance/SoftwareCenter/"));
+    EXPECT_EQ(prompts.OpenedUrls().first().toString(),
+              QStringLiteral("https://www.ideabook-notes.example/Assistance/SoftwareCenter/"));
+}
+
+TEST_F(StartupTest, TheVendorSiteIsABareOriginOrNothing)
+{
+    struct Case {
+        QString setting;
+        QString page;   // the help centre's address; empty: nothing is opened
+    };
+    const Case cases[] = {
+        {QStringLiteral("http://127.0.0.1:8080"), QStringLiteral("http://127.0.0.1:8080/Assistance/SoftwareCenter/")},
+        {QStringLiteral("https://Vendor.example"), QStringLiteral("https://vendor.example/Assistance/SoftwareCenter/")},
+        {QStringLiteral("https://vendor.example/"), QString()},          // a trailing slash
+        {QStringLiteral("https://vendor.example/pages"), QString()},     // a path of its own
+        {QStringLiteral("https://vendor.example?x=1"), QString()},
+        {QStringLiteral("https://user@vendor.example"), QString()},
+        {QStringLiteral("ftp://vendor.example"), QString()},
+        {QStringLiteral("file:///etc"), QString()},
+        {QStringLiteral("www.vendor.example"), QString()},               // the old host-only form
+        {QString(), QString()},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting.toStdString());
+        ShippedSettings::SetVendorSite(c.setting);
+        if (!c.page.isEmpty())
+            prompts.ExpectOpenUrl(c.page);
+        const qsizetype before = prompts.OpenedUrls().size();
+        EXPECT_TRUE(app->_MIAssistanceWebHelp_Action());
+        if (c.page.isEmpty()) {
+            EXPECT_EQ(prompts.OpenedUrls().size(), before);
+        } else {
+            ASSERT_EQ(prompts.OpenedUrls().size(), before + 1);
+            EXPECT_EQ(prompts.OpenedUrls().last().toString(), c.page);
+        }
+    }
 }
 
 TEST_F(StartupTest, NewProjectOpensAWindowOnlyWhenCreated)
