@@ -8,6 +8,7 @@
 #include "core/Startup.h"
 #include "core/TerminationSignals.h"
 #include "projectwindow/ProjectBackup.h"
+#include "updates/UpdateSearch.h"
 
 #include <QDeadlineTimer>
 #include <QMessageBox>
@@ -142,6 +143,8 @@ int main(int argc, char** argv)
     // A link check still waiting for its server is ended: its verdict has no
     // reader any more, and its thread must not outlive the application.
     LinkCheck::StopAll(5000);
+    // Likewise an update search: a quit never waits for its time-out.
+    UpdateSearch::StopAll(5000);
     app.reset();
     return code;
 }

@@ -3,15 +3,12 @@
 
 #include "attachments/AttachmentTasks.h"
 
+#include "framework/HttpGet.h"
+
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QMutexLocker>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <atomic>
 
@@ -59,49 +56,17 @@ quint64 StopGeneration() { return g_stopGeneration.load(); }
 
 Answer Fetch(const QString& url, int timeoutMs, quint64 stopGeneration)
 {
-    Answer answer;
-    const QUrl target(url, QUrl::TolerantMode);
-    const QString scheme = target.scheme().toLower();
-    // Only web pages are checked: a file: or any other scheme would make the
-    // check read local files or talk other protocols.
-    if (!target.isValid() || target.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return answer;
-
-    QNetworkAccessManager manager;
-    QNetworkRequest request(target);
-    // A 3xx answer is judged as it stands; following it could lead anywhere.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(timeoutMs);
-
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QTimer stopWatch;
-    QObject::connect(&stopWatch, &QTimer::timeout, &loop, [reply, stopGeneration] {
-        if (g_stopGeneration.load() != stopGeneration)
-            reply->abort();
-    });
-    stopWatch.start(20);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    HttpGet::Options options;
+    options.timeoutMs = timeoutMs;
     // The verdict needs the status, whether a body came and the title near
     // its start: a link to a large download is not fetched whole.
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&answer, reply] {
-        answer.body += reply->read(kMaxBody - answer.body.size());
-        if (answer.body.size() >= kMaxBody)
-            reply->abort();
-    });
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() > 0) {
-        answer.statusArrived = true;
-        answer.status = status.toInt();
-    }
-    if (reply->isOpen() && answer.body.size() < kMaxBody)
-        answer.body += reply->read(kMaxBody - answer.body.size());
-    delete reply;
+    options.maxBody = kMaxBody;
+    options.stop = [stopGeneration] { return g_stopGeneration.load() != stopGeneration; };
+    const HttpGet::Answer got = HttpGet::Get(QUrl(url, QUrl::TolerantMode), options);
+    Answer answer;
+    answer.statusArrived = got.statusArrived;
+    answer.status = got.status;
+    answer.body = got.body;
     return answer;
 }
 

@@ -24,6 +24,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
+#include <memory>
 
 namespace {
 App* g_app = nullptr;
@@ -152,14 +153,33 @@ void App::Event_Close()
 
 void App::Event_Activate()
 {
+    // The search waits up to a minute for the vendor's server: it runs on a
+    // worker so that the application stays responsive, and only one at a
+    // time (an activation during it finds one running).
+    if (m_updateSearchRunning)
+        return;
     if (!MyIdentity::UpdatesScheduler(30))
         return;
-    const Dictionary result = MyIdentity::UpdatesCheck();
-    if (result.Lookup(ResultKeys::UpdateAvailable, false).toBool()) {
-        if (const auto& show = CoreSeams::hooks().ShowUpdatesCheck)
-            show();
-    }
+    const CoreSeams::Hooks& seams = CoreSeams::hooks();
+    if (!seams.UpdatesCheck)
+        return;
+    m_updateSearchRunning = true;
+    auto result = std::make_shared<Dictionary>();
+    QThread* worker = QThread::create([check = seams.UpdatesCheck, result] { *result = check(); });
+    worker->setObjectName(QStringLiteral("ThreadAutomaticUpdatesCheck"));
+    // Queued to the main thread; dropped when the application object is gone.
+    connect(worker, &QThread::finished, this, [this, result] {
+        m_updateSearchRunning = false;
+        if (result->Lookup(ResultKeys::UpdateAvailable, false).toBool()) {
+            if (const auto& show = CoreSeams::hooks().ShowUpdatesCheck)
+                show();
+        }
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
 }
+
+bool App::UpdateSearchRunning() const { return m_updateSearchRunning; }
 
 bool App::CancelCloseTasks() { return false; }
 

@@ -29,7 +29,11 @@ public:
     // Application events, raised on the main thread.
     void Event_Open();
     void Event_Close();
+    // Runs the automatic update search, when it is due, on a worker and
+    // returns at once; a newer release then shows the update window.
     void Event_Activate();
+    // An automatic update search started by Event_Activate has not ended yet.
+    bool UpdateSearchRunning() const;
     bool Event_CancelClose();
     // Logs the exception and shows the fatal-error window; true (handled).
     // A ThreadEndException or EndException is raised again unchanged.
@@ -66,4 +70,5 @@ private:
     void LocationCheck();
 
     bool m_quitting = false;
+    bool m_updateSearchRunning = false;
 };

@@ -10,7 +10,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QTest>
+#include <QThread>
 #include <QWidget>
+#include <atomic>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -494,23 +497,24 @@ TEST_F(StartupTest, StartUpStepsRunInTheirFixedOrder)
 TEST_F(StartupTest, ActivationSearchesForUpdatesOnlyWhenSwitchedOnAndDue)
 {
     Start();
-    int searches = 0;
+    std::atomic<int> searches{0};
     int windows = 0;
-    bool available = false;
+    std::atomic<bool> available{false};
     CoreSeams::hooks().UpdatesCheck = [&] {
         ++searches;
         Dictionary result;
-        result.SetValue(QStringLiteral("UpdateAvailable"), available);
+        result.SetValue(QStringLiteral("UpdateAvailable"), available.load());
         return result;
     };
     CoreSeams::hooks().ShowUpdatesCheck = [&] { ++windows; };
 
     app->Event_Activate();   // off by default: no search at all
-    EXPECT_EQ(searches, 0);
+    EXPECT_FALSE(app->UpdateSearchRunning());
 
     app->ConfigDetails.SetValue(QStringLiteral("UpdateAutoSearch"), QStringLiteral("True"));
     app->Event_Activate();   // on, but the last search is "today" (the creation)
-    EXPECT_EQ(searches, 0);
+    EXPECT_FALSE(app->UpdateSearchRunning());
+    EXPECT_EQ(searches.load(), 0);
 
     {
         Database db;
@@ -524,11 +528,61 @@ TEST_F(StartupTest, ActivationSearchesForUpdatesOnlyWhenSwitchedOnAndDue)
         db.Close();
     }
     app->Event_Activate();
-    EXPECT_EQ(searches, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
+    EXPECT_EQ(searches.load(), 1);
     EXPECT_EQ(windows, 0);   // nothing newer: no window
 
     available = true;
     app->Event_Activate();
-    EXPECT_EQ(searches, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
+    EXPECT_EQ(searches.load(), 2);
     EXPECT_EQ(windows, 1);
+}
+
+TEST_F(StartupTest, ActivationReturnsAtOnceAndRunsOneSearchAtATime)
+{
+    Start();
+    app->ConfigDetails.SetValue(QStringLiteral("UpdateAutoSearch"), QStringLiteral("True"));
+    {
+        Database db;
+        db.DatabaseFile = AppPaths::SettingsDatabasePath();
+        db.EncryptionKey = ShippedSettings::SettingsKey();
+        ASSERT_TRUE(db.Connect());
+        db.SQLExecute(QStringLiteral("UPDATE Installation SET LastUpdateSearchDate = ?"),
+                      {QStringLiteral("2001-02-03 04:05:06")});
+        ASSERT_FALSE(db.Error());
+        db.Commit();
+        db.Close();
+    }
+    // A search that lasts until the test lets it end; the search does not
+    // stamp the date here, so every activation finds it due.
+    std::atomic<bool> release{false};
+    std::atomic<int> searches{0};
+    std::atomic<bool> onMainThread{false};
+    QThread* const mainThread = QThread::currentThread();
+    int windows = 0;
+    CoreSeams::hooks().UpdatesCheck = [&] {
+        ++searches;
+        onMainThread = QThread::currentThread() == mainThread;
+        while (!release.load())
+            QThread::msleep(5);
+        Dictionary result;
+        result.SetValue(QStringLiteral("UpdateAvailable"), true);
+        return result;
+    };
+    CoreSeams::hooks().ShowUpdatesCheck = [&] { ++windows; };
+
+    app->Event_Activate();
+    EXPECT_TRUE(app->UpdateSearchRunning());   // returned with the search still running
+    QTRY_COMPARE_WITH_TIMEOUT(searches.load(), 1, 20000);
+    app->Event_Activate();
+    app->Event_Activate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(searches.load(), 1);
+    EXPECT_EQ(windows, 0);
+
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
+    EXPECT_EQ(windows, 1);   // shown from the main thread once the search ended
+    EXPECT_FALSE(onMainThread.load());
 }
