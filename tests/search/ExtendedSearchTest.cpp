@@ -1,6 +1,7 @@
 // The advanced-search sheet over a real project window, driven through its
 // widgets: opened by the project menu command, filled from the window,
 // searching through the engine and closing on success.
+#include "core/WLogMessage.h"
 #include "projectwindow/ProjectWindowFixture.h"
 #include "search/SearchFixture.h"
 #include "search/WExtendedSearch.h"
@@ -222,4 +223,23 @@ TEST_F(ExtendedSearchTest, EachWindowKeepsItsOwnSheet)
     EXPECT_EQ(a->CBSearchQuery->count(), historyRows);
     QTest::mouseClick(a->BBCancel, Qt::LeftButton);
     QTest::mouseClick(b->BBCancel, Qt::LeftButton);
+}
+
+TEST_F(ExtendedSearchTest, AnUnreadableHistoryIsReportedAndTheSheetOpensAllTheSame)
+{
+    const QString path = MakeProject(FourRecords());
+    WProjectView* v = Open(path);
+    QTest::keyClicks(v->TFSearch, QStringLiteral("milk"));
+    Execute(path, K(), QStringLiteral("ALTER TABLE ProjectInfo RENAME TO Elsewhere"));
+    QPointer<WExtendedSearch> s = OpenSheet(v);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(folder->LogContains(QStringLiteral("WExtendedSearch.ReadSearchHistory: Error in project file; "
+                                                   "cannot read data from table 'ProjectInfo'."),
+                                    QStringLiteral("Error")));
+    ASSERT_TRUE(WLogMessage::Existing());
+    QTest::mouseClick(WLogMessage::Existing()->BBCancel, Qt::LeftButton);
+    EXPECT_EQ(s->CBSearchQuery->count(), 0);
+    EXPECT_EQ(s->CBSearchQuery->currentText(), QStringLiteral("milk"));
+    EXPECT_EQ(SelectedRows(s->LBProjectAreas), (QList<int>{0, 1}));
+    QTest::mouseClick(s->BBCancel, Qt::LeftButton);
 }

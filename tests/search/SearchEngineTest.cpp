@@ -99,6 +99,8 @@ TEST_F(SearchEngineTest, ScanFindsTheRecordsOfEachArea)
         {"keyword dot is a dot", Keyword(QStringLiteral("r.b")), all, Outcome::NothingFound, {}},
         {"keyword with a backslash", Keyword(QStringLiteral("c:\\temp")), all, Outcome::Found, {Tag(2)}},
         {"keyword with a dollar", Keyword(QStringLiteral("$100")), all, Outcome::Found, {Tag(3)}},
+        {"regex ignores whole word", Query{QStringLiteral("concat"), false, false, true}, all, Outcome::Found,
+         {Tag(2)}},
         {"regex with groups", Pattern(QStringLiteral("(\\w+)@(\\w+)")), all, Outcome::Found, {Tag(1)}},
         {"regex dot is any", Pattern(QStringLiteral("a.b;")), all, Outcome::Found, {Tag(3)}},
         {"regex case", Pattern(QStringLiteral("^mail"), true), all, Outcome::NothingFound, {}},
