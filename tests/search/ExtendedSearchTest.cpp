@@ -4,6 +4,7 @@
 #include "core/WLogMessage.h"
 #include "projectwindow/ProjectWindowFixture.h"
 #include "search/SearchFixture.h"
+#include "search/SheetHelpers.h"
 #include "search/WExtendedSearch.h"
 
 #include <QCheckBox>
@@ -19,12 +20,7 @@ class ExtendedSearchTest : public SearchFixtureOf<ProjectWindowTest> {
 protected:
     static QPointer<WExtendedSearch> OpenSheet(WProjectView* v)
     {
-        EXPECT_TRUE(v->MIProjectTaskExtendedSearch_Action());
-        QPointer<WExtendedSearch> sheet = v->findChild<WExtendedSearch*>();
-        EXPECT_TRUE(sheet);
-        if (sheet)
-            EXPECT_TRUE(sheet->isVisible());
-        return sheet;
+        return OpenSheetBy<WExtendedSearch>(v, &WProjectView::MIProjectTaskExtendedSearch_Action);
     }
     static void Type(WExtendedSearch* s, const QString& text)
     {
@@ -32,15 +28,7 @@ protected:
         QTest::keyClick(s->CBSearchQuery->lineEdit(), Qt::Key_Delete);
         QTest::keyClicks(s->CBSearchQuery->lineEdit(), text);
     }
-    static void Tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
-    // Chooses a mode row by the keyboard, as a user would.
-    static void ChooseMode(WExtendedSearch* s, int row)
-    {
-        while (s->PMSearchType->currentIndex() < row)
-            QTest::keyClick(s->PMSearchType, Qt::Key_Down);
-        while (s->PMSearchType->currentIndex() > row)
-            QTest::keyClick(s->PMSearchType, Qt::Key_Up);
-    }
+    static void ChooseMode(WExtendedSearch* s, int row) { Choose(s->PMSearchType, row); }
     static QList<int> SelectedRows(ListBox* list)
     {
         QList<int> rows;

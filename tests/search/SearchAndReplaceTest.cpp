@@ -5,6 +5,7 @@
 #include "projectwindow/ProjectWindowFixture.h"
 #include "search/ProjectTasksSearch.h"
 #include "search/SearchFixture.h"
+#include "search/SheetHelpers.h"
 #include "search/WExtendedSearch.h"
 #include "search/WSearchAndReplace.h"
 
@@ -20,12 +21,7 @@ class SearchAndReplaceTest : public SearchFixtureOf<ProjectWindowTest> {
 protected:
     static QPointer<WSearchAndReplace> OpenSheet(WProjectView* v)
     {
-        EXPECT_TRUE(v->MIProjectTaskSearchAndReplace_Action());
-        QPointer<WSearchAndReplace> sheet = v->findChild<WSearchAndReplace*>();
-        EXPECT_TRUE(sheet);
-        if (sheet)
-            EXPECT_TRUE(sheet->isVisible());
-        return sheet;
+        return OpenSheetBy<WSearchAndReplace>(v, &WProjectView::MIProjectTaskSearchAndReplace_Action);
     }
     static QStringList Targets(WSearchAndReplace* s)
     {
@@ -34,20 +30,12 @@ protected:
             rows << s->PMReplacementLocations->itemText(i);
         return rows;
     }
-    static void Choose(QComboBox* popup, int row)
-    {
-        while (popup->currentIndex() < row)
-            QTest::keyClick(popup, Qt::Key_Down);
-        while (popup->currentIndex() > row)
-            QTest::keyClick(popup, Qt::Key_Up);
-    }
     static void Fill(QLineEdit* field, const QString& text)
     {
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClicks(field, text);
     }
-    static void Tick(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
     // Selects the first `n` characters of the loaded record in the editor
     // (without a key, which the editor would take for an edit).
     static void SelectInEditor(WProjectView* v, int n)
@@ -143,9 +131,9 @@ TEST_F(SearchAndReplaceTest, MarkedRecordsOnlyAndAKeywordReplacedAsTyped)
     ASSERT_TRUE(s);
     Choose(s->PMSearchType, 1);
     EXPECT_TRUE(s->CBWholeWordSearch->isEnabled());
-    // "a" as a whole word: record 3's "a.b" holds one; record 1 (not
-    // marked) has none as a word, record 2 (not marked) none either.
-    Fill(s->TFSearchQuery, QStringLiteral("a"));
+    // "or" as a word is in records 1 and 3; only 3 is marked, and its
+    // "for" holds no word "or".
+    Fill(s->TFSearchQuery, QStringLiteral("OR"));
     Tick(s->CBWholeWordSearch);
     Fill(s->TFReplacementString, QStringLiteral("$1\\"));
     Choose(s->PMReplacementLocations, 1);
@@ -153,7 +141,8 @@ TEST_F(SearchAndReplaceTest, MarkedRecordsOnlyAndAKeywordReplacedAsTyped)
     QTest::keyClick(s->TFSearchQuery, Qt::Key_Return);
     prompts.Verify();
     QTRY_VERIFY(!s || !s->isVisible());
-    EXPECT_TRUE(StoredPlain(path, 3).startsWith(QStringLiteral("Costs $100 for $1\\.b or axb; ")));
+    EXPECT_TRUE(StoredPlain(path, 3).startsWith(QStringLiteral("Costs $100 for a.b $1\\ axb; ")))
+        << StoredPlain(path, 3).toStdString();
     const QStringList after = AllTexts(path);
     for (int i : {0, 1, 2})
         EXPECT_EQ(after[i], before[i]) << "record " << i;
