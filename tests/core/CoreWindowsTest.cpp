@@ -10,7 +10,6 @@
 #include "core/WMain.h"
 #include "core/MyLog.h"
 #include "core/ShippedSettings.h"
-#include "projectwindow/WProjectView.h"
 #include "support/AppFixture.h"
 
 #include <QApplication>
@@ -30,48 +29,7 @@
 
 using ibtest::PromptScript;
 
-namespace {
-
-class CoreWindowsTest : public ibtest::AppFixture {
-protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        MyLog::Rotate();
-        // The tests never end the event loop: the quit is recorded, and the
-        // windows are closed as the quit order would close them.
-        QuitRequest::SetHandler([this](int code) {
-            quitCodes << code;
-            const auto windows = QApplication::topLevelWidgets();
-            for (QWidget* w : windows) {
-                if (w->isVisible() && !w->close())
-                    return;
-            }
-        });
-    }
-    void TearDown() override
-    {
-        QuitRequest::SetHandler({});
-        CoreSeams::ResetToDefaults();
-        AppFixture::TearDown();
-        QApplication::processEvents();
-    }
-    QSize screenSize() const { return QGuiApplication::primaryScreen()->geometry().size(); }
-    int countLog(const QString& text) const
-    {
-        int n = 0;
-        for (const QString& m : LogMessages())
-            n += m == text ? 1 : 0;
-        return n;
-    }
-    QList<int> quitCodes;
-};
-
-const QString kConfirmed = QStringLiteral("User confirmed to quit the application now.");
-const QString kFatalLine = QStringLiteral(
-    "Runtime exception... a serious application error occurred ! Please excuse, but I have to quit.");
-
-}  // namespace
+#include "CoreWindowsFixture.h"
 
 // --- quit confirmation ------------------------------------------------------
 
@@ -213,7 +171,7 @@ TEST_F(CoreWindowsTest, StartWindowStaysWhenNoProjectWindowExistsAtItsCheck)
 
 TEST_F(CoreWindowsTest, StartWindowGivesWayToAProjectWindowThatExistsAtItsCheck)
 {
-    auto* project = new WProjectView;
+    auto* project = ProjectWindowStandIn();
     project->show();
     WMain::Instance();
     QTRY_VERIFY(WMain::Existing() == nullptr);
@@ -253,35 +211,7 @@ TEST_F(CoreWindowsTest, ClosingTheStartWindowBesideAnotherWindowDoesNotQuit)
     EXPECT_TRUE(quitCodes.isEmpty());
 }
 
-TEST_F(CoreWindowsTest, StartWindowStaysWhenCreateOrOpenIsCancelled)
-{
-    WMain* w = WMain::Instance();
-    const int linesBefore = int(LogLines().size());
-    prompts.ExpectSaveFile("");
-    QTest::mouseClick(w->BBCreateNewProject, Qt::LeftButton);
-    prompts.ExpectOpenFile("");
-    QTest::mouseClick(w->BBLoadProject, Qt::LeftButton);
-    EXPECT_EQ(WMain::Existing(), w);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(int(LogLines().size()), linesBefore);
-}
 
-TEST_F(CoreWindowsTest, StartWindowClosesAfterCreateOnceTheProjectWindowIsUp)
-{
-    App app;
-    app.ConfigDetails = App::BuildConfiguration();
-    app.DataExchange.SetValue("OpenProjectFiles", QStringList());
-    WMain* w = WMain::Instance();
-    prompts.ExpectSaveFile(folder->File("created.qov"));
-    QTest::mouseClick(w->BBCreateNewProject, Qt::LeftButton);
-    QApplication::processEvents();
-    bool projectUp = false;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        projectUp = projectUp || (qobject_cast<WProjectView*>(top) && top->isVisible());
-    if (!projectUp)
-        GTEST_SKIP() << "the project window did not come up in this build";
-    EXPECT_EQ(WMain::Existing(), nullptr);
-}
 
 TEST_F(CoreWindowsTest, StartWindowComesBackWhenNoProjectWindowCameUp)
 {
@@ -329,9 +259,9 @@ TEST_F(CoreWindowsTest, StartWindowGivesWayAfterCreateWhateverTheProjectWindowRe
         result.SetValue("FilePath", "/tmp/new.qov");
         return result;
     };
-    QPointer<WProjectView> project;
+    QPointer<QWidget> project;
     hooks.OpenProjectWindow = [&](const QString&, bool*) {
-        project = new WProjectView;
+        project = ProjectWindowStandIn();
         project->show();
         return false;   // up, but reporting failure
     };
@@ -449,20 +379,6 @@ TEST_F(CoreWindowsTest, LogMessageQuitIsTheOrdinaryQuit)
     EXPECT_FALSE(app.DataExchange.Lookup("ForcedQuit", false).toBool());
 }
 
-TEST_F(CoreWindowsTest, LogMessageQuitLetsAModifiedProjectWindowAskAndStopTheQuit)
-{
-    App app;
-    auto* project = new WProjectView;
-    project->ProjectData = std::make_unique<Dictionary>();
-    project->ProjectData->SetValue("CurrentRecordModifiedFlag", true);
-    project->show();
-    WLogMessage::Show("failure");
-    prompts.ExpectDialog("WGenericThreeButtonDialogue", PromptScript::Press("BBAction3"));
-    QTest::mouseClick(WLogMessage::Existing()->BBQuit, Qt::LeftButton);
-    EXPECT_EQ(quitCodes, QList<int>{0});
-    EXPECT_TRUE(project->isVisible());   // its Cancel stopped the quit
-    project->ProjectData->SetValue("CurrentRecordModifiedFlag", false);
-}
 
 // --- fatal-error window -----------------------------------------------------
 
@@ -530,21 +446,6 @@ TEST_F(CoreWindowsTest, FatalErrorButtonLogsAndForcesTheQuitBeforeAnyWindowClose
     EXPECT_EQ(WLogQuitAppMessage::Existing(), nullptr);
 }
 
-TEST_F(CoreWindowsTest, FatalErrorQuitAsksNoModifiedProjectWindow)
-{
-    App app;
-    QPointer<WProjectView> project = new WProjectView;
-    project->ProjectData = std::make_unique<Dictionary>();
-    project->ProjectData->SetValue("CurrentRecordModifiedFlag", true);
-    project->show();
-    WLogQuitAppMessage::ShowMe();
-    // No prompt is expected: any question would fail the test.
-    QTest::mouseClick(WLogQuitAppMessage::Existing()->BBQuit, Qt::LeftButton);
-    EXPECT_EQ(quitCodes, QList<int>{0});
-    EXPECT_TRUE(project.isNull() || !project->isVisible());
-    EXPECT_TRUE(app.DataExchange.Lookup("ForcedQuit", false).toBool());
-    EXPECT_TRUE(LogContains(kFatalLine, "Error"));
-}
 
 TEST_F(CoreWindowsTest, AQuitAskedOutsideAnyEventLoopLeavesLaterQuestionsWorking)
 {

@@ -4,7 +4,7 @@
 // The same checks run under libFuzzer with the sanitizers (framework/fuzz).
 #include "framework/fuzz/FuzzChecks.h"
 
-#include "support/AppFixture.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>

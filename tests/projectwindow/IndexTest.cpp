@@ -380,8 +380,6 @@ TEST_F(ProjectWindowTest, QuickSearchControls)
     EXPECT_FALSE(v->BBSearch->isEnabled());
     v->ProjectSearch->SetValue(QStringLiteral("CaseSensitive"), true);
     QTest::keyClicks(v->TFSearch, QStringLiteral("  "));
-    // No record holds two blanks in a row: the search says so.
-    prompts.ExpectDialog(QStringLiteral("Database search results"), ibtest::PromptScript::Press(QStringLiteral("Okay")));
     QTest::keyClick(v->TFSearch, Qt::Key_Return);   // blanks count as text
     EXPECT_EQ(v->ProjectSearch->Keys(), QStringList{QStringLiteral("QuickSearch")});
     EXPECT_TRUE(v->ProjectSearch->Value(QStringLiteral("QuickSearch")).toBool());

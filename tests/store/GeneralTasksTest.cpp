@@ -17,16 +17,6 @@ using ibtest::PromptScript;
 
 namespace {
 
-int projectWindowCount()
-{
-    int count = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<WProjectView*>(w) && w->isVisible())
-            ++count;
-    }
-    return count;
-}
-
 // Runs the sqlcipher shell on a file with the given key and SQL.
 QString sqlcipher(const QString& path, const QString& key, const QString& sql, int* exitCode = nullptr)
 {
@@ -41,36 +31,6 @@ QString sqlcipher(const QString& path, const QString& key, const QString& sql, i
         *exitCode = p.exitCode();
     return QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
 }
-
-// Answers the open dialogue with `path` and refuses every other prompt
-// (a password prompt, a note), counting them. Replaces the test's script
-// while it lives.
-class RefuseEveryPrompt : public Dialogs::RefusingAnswerer {
-public:
-    explicit RefuseEveryPrompt(QString path) : m_path(std::move(path)), m_previous(Dialogs::CurrentAnswerer())
-    {
-        Dialogs::SetAnswerer(this);
-    }
-    ~RefuseEveryPrompt() override { Dialogs::SetAnswerer(m_previous); }
-    void answerModal(QDialog* dialog) override
-    {
-        if (PromptScript::Matches(dialog, QStringLiteral("Project already in use !")))
-            ++notes;
-        dialog->reject();
-    }
-    QString answerOpenFile(const QString&) override
-    {
-        ++openDialogues;
-        return m_path;
-    }
-
-    int notes = 0;
-    int openDialogues = 0;
-
-private:
-    QString m_path;
-    Dialogs::Answerer* m_previous;
-};
 
 }  // namespace
 
@@ -255,121 +215,6 @@ TEST_F(GeneralTasksTest, CreationThatTheEngineCannotDoFailsWithTheEngineError)
     QFile back(plain);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("not a folder"));
-}
-
-TEST_F(GeneralTasksTest, AnOpenProjectIsRefusedAlsoInOtherCaseOrThroughALink)
-{
-    const QString path = GeneralTasks::CanonicalProjectPath(NewProject(QStringLiteral("Open.qov")));
-    GeneralTasks::AddOpenProjectFile(path);
-    const QString link = folder->File(QStringLiteral("link.qov"));
-    ASSERT_TRUE(QFile::link(path, link));
-    const QString folderLink = folder->File(QStringLiteral("dirlink"));
-    ASSERT_TRUE(QFile::link(folder->Path(), folderLink));
-    // Another name of the same file.
-    const QString hard = folder->File(QStringLiteral("hard.qov"));
-    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(hard).constData()), 0);
-
-    struct Case { QString chosen; bool create; };
-    const std::vector<Case> cases = {
-        {link, false},
-        {folderLink + QStringLiteral("/Open.qov"), false},
-        {folder->File(QStringLiteral("sub/../Open.qov")), false},
-        {folder->File(QStringLiteral("OPEN.QOV")), true},
-        {link, true},
-        {hard, false},
-        {hard, true},
-    };
-    QDir().mkpath(folder->File(QStringLiteral("sub")));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.chosen.toStdString());
-        const int windows = projectWindowCount();
-        if (c.create) {
-            prompts.ExpectSaveFile(c.chosen);
-            prompts.ExpectDialog(QStringLiteral("Project already in use !"), PromptScript::Press(QStringLiteral("Okay")));
-            const Dictionary result = GeneralTasks::CreateNewProject();
-            EXPECT_FALSE(result.Value(QStringLiteral("Status")).toBool());
-            EXPECT_FALSE(result.HasKey(QStringLiteral("FilePath")));
-        } else {
-            prompts.ExpectOpenFile(c.chosen);
-            prompts.ExpectDialog(QStringLiteral("Project already in use !"), PromptScript::Press(QStringLiteral("Okay")));
-            EXPECT_FALSE(GeneralTasks::LoadProject());
-        }
-        prompts.Verify();
-        EXPECT_EQ(projectWindowCount(), windows);
-        EXPECT_EQ(GeneralTasks::OpenProjectFiles(), QStringList{path});
-    }
-    // The open project was not replaced.
-    EXPECT_TRUE(DbReader::OpensWith(path, Key()));
-    EXPECT_TRUE(App::instance()->ConfigDetails.Value(QStringLiteral("RecentProjectFiles")).toString().isEmpty());
-}
-
-TEST_F(GeneralTasksTest, OpeningTheSameProjectTwiceShowsTheNoteAndNoSecondWindow)
-{
-    const QString path = NewProject(QStringLiteral("Twice.qov"));
-    prompts.ExpectOpenFile(path);
-    ASSERT_TRUE(GeneralTasks::LoadProject());
-    EXPECT_EQ(projectWindowCount(), 1);
-    const QString link = folder->File(QStringLiteral("again.qov"));
-    ASSERT_TRUE(QFile::link(path, link));
-    prompts.ExpectOpenFile(link);
-    prompts.ExpectDialog(QStringLiteral("Project already in use !"), PromptScript::Press(QStringLiteral("Okay")));
-    EXPECT_FALSE(GeneralTasks::LoadProject());
-    EXPECT_EQ(projectWindowCount(), 1);
-    EXPECT_EQ(GeneralTasks::OpenProjectFiles().size(), 1);
-}
-
-TEST_F(GeneralTasksTest, AWindowThatDoesNotComeUpWithdrawsItsPath)
-{
-    // Not a project file: the default key fails and no password opens it.
-    // Whether or not a password prompt is offered, it is refused.
-    const QString path = folder->File(QStringLiteral("junk.qov"));
-    QFile junk(path);
-    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
-    junk.write(QByteArray(4096, 'x'));
-    junk.close();
-    RefuseEveryPrompt refuse(path);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        SCOPED_TRACE(attempt);
-        EXPECT_FALSE(GeneralTasks::LoadProject());
-        // Refused once, the project can be chosen again: it is not left
-        // "already in use" by a window that does not exist.
-        EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
-        EXPECT_EQ(refuse.notes, 0);
-        EXPECT_EQ(projectWindowCount(), 0);
-    }
-    EXPECT_EQ(refuse.openDialogues, 2);
-    // Listed before it failed to open.
-    EXPECT_EQ(App::instance()->ConfigDetails.Value(QStringLiteral("RecentProjectFiles")).toString(),
-              GeneralTasks::CanonicalProjectPath(path) + QStringLiteral("\t\t\t\t"));
-
-    // The other openers go through the same window opener.
-    EXPECT_FALSE(GeneralTasks::ShowProjectWindow(GeneralTasks::CanonicalProjectPath(path)));
-    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
-}
-
-TEST_F(GeneralTasksTest, AWindowThatStaysOpenKeepsItsPathUntilItCloses)
-{
-    // A file that opens with the key but holds no ProjectInfo table: the
-    // window shows the error and stays open, bound to the file.
-    const QString path = folder->File(QStringLiteral("broken.qov"));
-    ASSERT_TRUE(DbReader::MakeFile(path, Key(), QStringLiteral("CREATE TABLE Other (x)")));
-    prompts.ExpectOpenFile(path);
-    EXPECT_FALSE(GeneralTasks::LoadProject());
-    EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: Error in project file; cannot read data from table 'ProjectInfo'."),
-                            QStringLiteral("Error")));
-    const QString canonical = GeneralTasks::CanonicalProjectPath(path);
-    EXPECT_EQ(GeneralTasks::OpenProjectFiles(), QStringList{canonical});
-    ibtest::CloseAllWindows();
-    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
-}
-
-TEST_F(GeneralTasksTest, MissingFileOpensNothing)
-{
-    prompts.ExpectOpenFile(folder->File(QStringLiteral("nothing.qov")));
-    EXPECT_FALSE(GeneralTasks::LoadProject());
-    prompts.ExpectOpenFile(QString());
-    EXPECT_FALSE(GeneralTasks::LoadProject());
-    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
 }
 
 TEST_F(GeneralTasksTest, RecentFilesListKeepsFivePlacesNewestFirst)

@@ -9,7 +9,9 @@
 #include "core/CoreSeams.h"
 #include "framework/Database.h"
 #include "framework/ListBox.h"
-#include "projectwindow/WProjectView.h"
+#ifndef IB_STORE_FIXTURE_WITH_REAL_WINDOW
+#include "BareProjectWindow.h"
+#endif
 #include "store/GeneralTasks.h"
 #include "store/ProjectTasks.h"
 #include "support/AppFixture.h"
@@ -26,6 +28,13 @@
 #include <vector>
 
 #include <sqlite3.h>
+
+// The store's operations take a project window; in the store's own tests
+// one without the window above the store. Tests of the project window that
+// want these helpers define IB_STORE_FIXTURE_WITH_REAL_WINDOW first.
+#ifndef IB_STORE_FIXTURE_WITH_REAL_WINDOW
+using WProjectView = ibtest::BareProjectWindow;
+#endif
 
 class StoreTest : public ibtest::ProjectAppFixture {
 protected:

@@ -49,40 +49,6 @@ bool copyTree(const QString& from, const QString& to)
 }
 }  // namespace
 
-QString BinaryDir()
-{
-    const QString env = qEnvironmentVariable("IDEABOOK_BINARY_DIR");
-    if (!env.isEmpty())
-        return QDir::cleanPath(env);
-    // Test executables live in <build>/tests/.
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
-}
-
-QString SourceDir()
-{
-    const QString env = qEnvironmentVariable("IDEABOOK_SOURCE_DIR");
-    if (!env.isEmpty())
-        return QDir::cleanPath(env);
-    QFile cache(BinaryDir() + QStringLiteral("/CMakeCache.txt"));
-    if (cache.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QByteArray marker = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-        while (!cache.atEnd()) {
-            const QByteArray line = cache.readLine().trimmed();
-            if (line.startsWith(marker))
-                return QDir::cleanPath(QString::fromUtf8(line.mid(marker.size())));
-        }
-    }
-    return {};
-}
-
-QString ShippedSettingsFile()
-{
-    const QString inSource = SourceDir() + QStringLiteral("/resources/ideabook.conf");
-    if (!SourceDir().isEmpty() && QFileInfo::exists(inSource))
-        return inSource;
-    return BinaryDir() + QStringLiteral("/ideabook.conf");
-}
-
 // --- AppFolder -----------------------------------------------------------------
 
 AppFolder::AppFolder()

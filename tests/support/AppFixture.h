@@ -25,6 +25,7 @@
 // the routines registered with SetStartupRoutines (the application core
 // registers its own), so a single test class may also override them.
 #include "support/PromptScript.h"
+#include "support/TestPaths.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,13 +35,6 @@
 #include <memory>
 
 namespace ibtest {
-
-// The source tree (IDEABOOK_SOURCE_DIR, else found from the build folder).
-QString SourceDir();
-// The build folder (IDEABOOK_BINARY_DIR, else the test executable's parent).
-QString BinaryDir();
-// The settings file that ships with the application.
-QString ShippedSettingsFile();
 
 class AppFolder {
 public:

@@ -1,6 +1,10 @@
 // Saving the loaded record back to its Data row, checked on real project
 // files read back through their own connection.
-#include "StoreFixture.h"
+#include "projectwindow/WProjectView.h"
+
+// The saves are watched through the real window: its Save button and lamp.
+#define IB_STORE_FIXTURE_WITH_REAL_WINDOW
+#include "store/StoreFixture.h"
 
 #include "framework/Container.h"
 #include "framework/SqlDate.h"
