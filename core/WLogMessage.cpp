@@ -1,4 +1,5 @@
 #include "core/WLogMessage.h"
+#include "framework/SharedWindow.h"
 
 #include "core/CoreWindowKit.h"
 #include "core/GenericDialogues.h"
@@ -11,14 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
-
-namespace {
-QPointer<WLogMessage>& instanceSlot()
-{
-    static QPointer<WLogMessage> p;
-    return p;
-}
-}  // namespace
 
 void WLogMessage::Show(const QString& message)
 {
@@ -37,15 +30,10 @@ void WLogMessage::Show(const QString& message)
 
 WLogMessage* WLogMessage::Instance()
 {
-    if (!instanceSlot()) {
-        auto* w = new WLogMessage;
-        instanceSlot() = w;
-        w->show();
-    }
-    return instanceSlot();
+    return SharedWindow<WLogMessage>::Instance([] { return new WLogMessage; }, SharedWindow<WLogMessage>::Again::AsItIs);
 }
 
-WLogMessage* WLogMessage::Existing() { return instanceSlot(); }
+WLogMessage* WLogMessage::Existing() { return SharedWindow<WLogMessage>::Existing(); }
 
 WLogMessage::WLogMessage()
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -78,8 +66,7 @@ WLogMessage::WLogMessage()
 
 WLogMessage::~WLogMessage()
 {
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WLogMessage>::Forget(this);
 }
 
 void WLogMessage::ShowMe(const QString& message)
@@ -108,8 +95,7 @@ void WLogMessage::closeEvent(QCloseEvent* event)
 {
     // Released at once: the next use makes a new window even before this
     // one is deleted.
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WLogMessage>::Forget(this);
     QWidget::closeEvent(event);
     CoreWindowKit::KeepAWindowOpen(this);
 }

@@ -1,4 +1,5 @@
 #include "core/WLogQuitAppMessage.h"
+#include "framework/SharedWindow.h"
 #include "core/DataExchangeKeys.h"
 
 #include "core/App.h"
@@ -15,25 +16,12 @@
 #include <QPointer>
 #include <QPushButton>
 
-namespace {
-QPointer<WLogQuitAppMessage>& instanceSlot()
-{
-    static QPointer<WLogQuitAppMessage> p;
-    return p;
-}
-}  // namespace
-
 WLogQuitAppMessage* WLogQuitAppMessage::Instance()
 {
-    if (!instanceSlot()) {
-        auto* w = new WLogQuitAppMessage;
-        instanceSlot() = w;
-        w->show();
-    }
-    return instanceSlot();
+    return SharedWindow<WLogQuitAppMessage>::Instance([] { return new WLogQuitAppMessage; }, SharedWindow<WLogQuitAppMessage>::Again::AsItIs);
 }
 
-WLogQuitAppMessage* WLogQuitAppMessage::Existing() { return instanceSlot(); }
+WLogQuitAppMessage* WLogQuitAppMessage::Existing() { return SharedWindow<WLogQuitAppMessage>::Existing(); }
 
 bool WLogQuitAppMessage::ShowMe()
 {
@@ -70,8 +58,7 @@ WLogQuitAppMessage::WLogQuitAppMessage()
 
 WLogQuitAppMessage::~WLogQuitAppMessage()
 {
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WLogQuitAppMessage>::Forget(this);
 }
 
 void WLogQuitAppMessage::BBQuit_Action()
@@ -99,8 +86,7 @@ void WLogQuitAppMessage::closeEvent(QCloseEvent* event)
     // already under way); nothing else takes it off the screen.
     if (m_quitting || QuitRequest::InProgress()) {
         event->accept();
-        if (instanceSlot() == this)
-            instanceSlot() = nullptr;
+        SharedWindow<WLogQuitAppMessage>::Forget(this);
         return;
     }
     event->ignore();

@@ -1,4 +1,5 @@
 #include "core/WMain.h"
+#include "framework/SharedWindow.h"
 #include "core/ResultKeys.h"
 
 #include "core/CoreSeams.h"
@@ -19,12 +20,6 @@
 #include <cmath>
 
 namespace {
-QPointer<WMain>& instanceSlot()
-{
-    static QPointer<WMain> p;
-    return p;
-}
-
 bool anyProjectWindowOpen()
 {
     const auto windows = QApplication::topLevelWidgets();
@@ -51,15 +46,10 @@ bool anyOtherWindowOpen(const QWidget* self)
 
 WMain* WMain::Instance()
 {
-    if (!instanceSlot()) {
-        auto* w = new WMain;
-        instanceSlot() = w;
-        w->show();
-    }
-    return instanceSlot();
+    return SharedWindow<WMain>::Instance([] { return new WMain; }, SharedWindow<WMain>::Again::AsItIs);
 }
 
-WMain* WMain::Existing() { return instanceSlot(); }
+WMain* WMain::Existing() { return SharedWindow<WMain>::Existing(); }
 
 WMain::WMain()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -102,8 +92,7 @@ WMain::WMain()
 
 WMain::~WMain()
 {
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WMain>::Forget(this);
 }
 
 QPoint WMain::Placement(const QSize& screen)
@@ -191,8 +180,7 @@ void WMain::closeGivingWay()
 void WMain::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WMain>::Forget(this);
     TimerAutoCloseWindow->stop();
     if (m_closingOnOwnBehalf || QuitRequest::InProgress())
         return;

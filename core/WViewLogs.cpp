@@ -1,4 +1,5 @@
 #include "core/WViewLogs.h"
+#include "framework/SharedWindow.h"
 
 #include "core/StartFolders.h"
 
@@ -31,12 +32,6 @@
 #include <memory>
 
 namespace {
-QPointer<WViewLogs>& instanceSlot()
-{
-    static QPointer<WViewLogs> p;
-    return p;
-}
-
 int countMatches(const QRegularExpression& re, const QString& text)
 {
     int count = 0;
@@ -54,22 +49,10 @@ constexpr int kMinHeight = 400;
 
 WViewLogs* WViewLogs::Instance()
 {
-    if (!instanceSlot()) {
-        auto* w = new WViewLogs;
-        instanceSlot() = w;
-        w->show();
-    } else {
-        // An open viewer comes to the front, also from the minimised state.
-        WViewLogs* w = instanceSlot();
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
-    return instanceSlot();
+    return SharedWindow<WViewLogs>::Instance([] { return new WViewLogs; }, SharedWindow<WViewLogs>::Again::ToFront);
 }
 
-WViewLogs* WViewLogs::Existing() { return instanceSlot(); }
+WViewLogs* WViewLogs::Existing() { return SharedWindow<WViewLogs>::Existing(); }
 
 QString WViewLogs::Summary(const QString& text)
 {
@@ -162,8 +145,7 @@ WViewLogs::WViewLogs()
 
 WViewLogs::~WViewLogs()
 {
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WViewLogs>::Forget(this);
 }
 
 void WViewLogs::Event_Open()
@@ -322,8 +304,7 @@ void WViewLogs::closeEvent(QCloseEvent* event)
 {
     // Released at once: the next use makes a new window even before this
     // one is deleted.
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WViewLogs>::Forget(this);
     QWidget::closeEvent(event);
     CoreWindowKit::KeepAWindowOpen(this);
 }

@@ -1,4 +1,5 @@
 #include "output/WShowRecordsOutput.h"
+#include "framework/SharedWindow.h"
 
 #include "core/CoreWindowKit.h"
 #include "core/FileTypes.h"
@@ -31,32 +32,16 @@
 #include <memory>
 
 namespace {
-QPointer<WShowRecordsOutput>& instanceSlot()
-{
-    static QPointer<WShowRecordsOutput> p;
-    return p;
-}
-
 constexpr int kSaveRows = 2;
 }  // namespace
 
 WShowRecordsOutput* WShowRecordsOutput::Instance()
 {
-    if (!instanceSlot()) {
-        auto* w = new WShowRecordsOutput;
-        instanceSlot() = w;
-        w->show();
-        w->Event_Open();
-    } else {
-        WShowRecordsOutput* w = instanceSlot();
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        w->show();
-        w->raise();
-    }
-    return instanceSlot();
+    return SharedWindow<WShowRecordsOutput>::Instance([] { return new WShowRecordsOutput; }, SharedWindow<WShowRecordsOutput>::Again::ToFront,
+                                       [](WShowRecordsOutput* w) { w->Event_Open(); });
 }
 
-WShowRecordsOutput* WShowRecordsOutput::Existing() { return instanceSlot(); }
+WShowRecordsOutput* WShowRecordsOutput::Existing() { return SharedWindow<WShowRecordsOutput>::Existing(); }
 
 WShowRecordsOutput::WShowRecordsOutput() : QWidget(nullptr, Qt::Window)
 {
@@ -233,8 +218,7 @@ bool WShowRecordsOutput::eventFilter(QObject* watched, QEvent* event)
 
 void WShowRecordsOutput::closeEvent(QCloseEvent* event)
 {
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WShowRecordsOutput>::Forget(this);
     QWidget::closeEvent(event);
     CoreWindowKit::KeepAWindowOpen(this);
 }

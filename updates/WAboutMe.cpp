@@ -1,4 +1,5 @@
 #include "updates/WAboutMe.h"
+#include "framework/SharedWindow.h"
 
 #include "core/CoreWindowKit.h"
 #include "core/GenericDialogues.h"
@@ -23,12 +24,6 @@
 #include <QPushButton>
 
 namespace {
-QPointer<WAboutMe>& instanceSlot()
-{
-    static QPointer<WAboutMe> p;
-    return p;
-}
-
 QString familyPagePath() { return QStringLiteral("/FennixSoftware/"); }
 QString helpCentrePath() { return QStringLiteral("/Assistance/SoftwareCenter/"); }
 
@@ -62,22 +57,11 @@ void alignCaptionLeft(QPushButton* button)
 
 WAboutMe* WAboutMe::Instance()
 {
-    if (!instanceSlot()) {
-        auto* w = new WAboutMe;
-        instanceSlot() = w;
-        w->show();
-        w->Event_Open();
-    } else {
-        WAboutMe* w = instanceSlot();
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
-    return instanceSlot();
+    return SharedWindow<WAboutMe>::Instance([] { return new WAboutMe; }, SharedWindow<WAboutMe>::Again::ToFront,
+                                       [](WAboutMe* w) { w->Event_Open(); });
 }
 
-WAboutMe* WAboutMe::Existing() { return instanceSlot(); }
+WAboutMe* WAboutMe::Existing() { return SharedWindow<WAboutMe>::Existing(); }
 
 QPoint WAboutMe::LogoPosition(const QSize& canvas, const QSize& picture)
 {
@@ -151,8 +135,7 @@ WAboutMe::WAboutMe()
 
 WAboutMe::~WAboutMe()
 {
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WAboutMe>::Forget(this);
 }
 
 void WAboutMe::Event_Open()
@@ -228,8 +211,7 @@ void WAboutMe::BBClose_Action() { close(); }
 
 void WAboutMe::closeEvent(QCloseEvent* event)
 {
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WAboutMe>::Forget(this);
     QWidget::closeEvent(event);
     CoreWindowKit::KeepAWindowOpen(this);
 }

@@ -1,4 +1,5 @@
 #include "updates/WUpdatesCheck.h"
+#include "framework/SharedWindow.h"
 
 #include "core/CoreSeams.h"
 #include "core/CoreWindowKit.h"
@@ -26,12 +27,6 @@
 #include <cmath>
 
 namespace {
-QPointer<WUpdatesCheck>& instanceSlot()
-{
-    static QPointer<WUpdatesCheck> p;
-    return p;
-}
-
 QString shown(QString text)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -52,22 +47,11 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 WUpdatesCheck* WUpdatesCheck::Instance()
 {
-    if (!instanceSlot()) {
-        auto* w = new WUpdatesCheck;
-        instanceSlot() = w;
-        w->show();
-        w->Event_Open();
-    } else {
-        WUpdatesCheck* w = instanceSlot();
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
-    return instanceSlot();
+    return SharedWindow<WUpdatesCheck>::Instance([] { return new WUpdatesCheck; }, SharedWindow<WUpdatesCheck>::Again::ToFront,
+                                       [](WUpdatesCheck* w) { w->Event_Open(); });
 }
 
-WUpdatesCheck* WUpdatesCheck::Existing() { return instanceSlot(); }
+WUpdatesCheck* WUpdatesCheck::Existing() { return SharedWindow<WUpdatesCheck>::Existing(); }
 
 QString WUpdatesCheck::DownloadAmounts(qint64 received, qint64 total)
 {
@@ -131,8 +115,7 @@ WUpdatesCheck::WUpdatesCheck()
 
 WUpdatesCheck::~WUpdatesCheck()
 {
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WUpdatesCheck>::Forget(this);
 }
 
 void WUpdatesCheck::Event_Open()
@@ -286,8 +269,7 @@ void WUpdatesCheck::closeEvent(QCloseEvent* event)
     }
     // Released at once: the next showing builds a new window with a new
     // search, even before this one is deleted.
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WUpdatesCheck>::Forget(this);
     QWidget::closeEvent(event);
     CoreWindowKit::KeepAWindowOpen(this);
 }
