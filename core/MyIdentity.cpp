@@ -1,4 +1,5 @@
 #include "core/MyIdentity.h"
+#include "framework/Transaction.h"
 #include "core/ConfigKeys.h"
 
 #include "core/App.h"
@@ -44,14 +45,12 @@ bool connectOrLog(Database& db, const QString& routine)
 // Commits what the routine wrote. Any error, before or in the commit, is
 // logged under the routine's name, the changes are rolled back and the
 // connection is closed.
-bool commitOrLog(Database& db, const QString& routine)
+bool commitOrLog(Database& db, Transaction& tx, const QString& routine)
 {
-    if (!db.Error())
-        db.Commit();
-    if (!db.Error())
+    if (tx.Commit())
         return true;
     logEngineError(routine, db);
-    db.Rollback();
+    tx.Rollback();
     db.Close();
     return false;
 }
@@ -106,6 +105,7 @@ bool DatabaseCreate()
         QFile::remove(building);
         return false;
     }
+    Transaction tx(db);
     db.SQLExecute(QStringLiteral(
         "CREATE TABLE Installation (AppInitialExecutionDate VARCHAR, LastUpdateSearchDate VARCHAR)"));
     db.SQLExecute(QStringLiteral("CREATE TABLE Configuration (Label VARCHAR PRIMARYKEY, Value VARCHAR)"));
@@ -125,7 +125,7 @@ bool DatabaseCreate()
         insertRow(db, key, ValueAsText(config.Value(key)));
     }
 
-    if (!commitOrLog(db, QStringLiteral("DatabaseCreate"))) {
+    if (!commitOrLog(db, tx, QStringLiteral("DatabaseCreate"))) {
         QFile::remove(building);
         return false;
     }
@@ -177,12 +177,13 @@ bool ConfigSave(bool quiet)
     Database db;
     if (!connectOrLog(db, QStringLiteral("ConfigSave")))
         return false;
+    Transaction tx(db);
     db.SQLExecute(QStringLiteral("DELETE FROM Configuration"));
     const Dictionary& config = app->ConfigDetails;
     const QStringList keys = config.Keys();
     for (const QString& key : keys)
         insertRow(db, key, ValueAsText(config.Value(key)));
-    if (!commitOrLog(db, QStringLiteral("ConfigSave")))
+    if (!commitOrLog(db, tx, QStringLiteral("ConfigSave")))
         return false;
     db.SQLExecute(QStringLiteral("VACUUM"));
     db.Close();
@@ -203,8 +204,9 @@ bool ConfigReset()
         Database db;
         if (!connectOrLog(db, QStringLiteral("ConfigReset")))
             return false;
+        Transaction tx(db);
         db.SQLExecute(QStringLiteral("DELETE FROM Configuration"));
-        if (!commitOrLog(db, QStringLiteral("ConfigReset")))
+        if (!commitOrLog(db, tx, QStringLiteral("ConfigReset")))
             return false;
         db.Close();
     }
@@ -253,9 +255,10 @@ bool InstallationSave(const Dictionary& record)
     Database db;
     if (!connectOrLog(db, QStringLiteral("InstallationSave")))
         return false;
+    Transaction tx(db);
     db.SQLExecute(QStringLiteral("UPDATE Installation SET LastUpdateSearchDate = ?"),
                   {record.Lookup(InstallationKeys::LastUpdateSearchDate, QString()).toString()});
-    if (!commitOrLog(db, QStringLiteral("InstallationSave")))
+    if (!commitOrLog(db, tx, QStringLiteral("InstallationSave")))
         return false;
     db.Close();
     return true;

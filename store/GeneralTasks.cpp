@@ -1,4 +1,5 @@
 #include "store/GeneralTasks.h"
+#include "framework/Transaction.h"
 #include "core/ResultKeys.h"
 #include "core/ConfigKeys.h"
 #include "store/ProjectDataKeys.h"
@@ -319,6 +320,7 @@ bool CreateProjectFile(const QString& path, const QDateTime& when, QString* erro
         Database db;
         db.DatabaseFile = tempPath;
         db.EncryptionKey = ShippedSettings::DefaultProjectKey();
+        Transaction tx(db);
         if (db.CreateDatabaseFile()) {
             db.SQLExecute(QStringLiteral("CREATE TABLE ProjectInfo (ProjectDescription VARCHAR PRIMARYKEY, PasswordFlag VARCHAR, Password VARCHAR, RecordIndex VARCHAR, SearchHistory VARCHAR, AdditionDate TIMESTAMP, UpdateDate TIMESTAMP)"));
             db.SQLExecute(QStringLiteral("CREATE TABLE Data (IDTag VARCHAR PRIMARYKEY, Text VARCHAR, BinaryData BLOB, Attachments VARCHAR, Hyperlinks VARCHAR, AdditionDate TIMESTAMP, UpdateDate TIMESTAMP)"));
@@ -332,22 +334,13 @@ bool CreateProjectFile(const QString& path, const QDateTime& when, QString* erro
             row.Column(QStringLiteral("UpdateDate"), SqlDate::SQLDateTime(when));
             db.InsertRecord(QStringLiteral("ProjectInfo"), row);
         }
-        if (db.Error() || !db.IsConnected()) {
+        ok = db.IsConnected() && tx.Commit();
+        if (!ok) {
             if (errorText)
                 *errorText = QString::number(db.ErrorCode()) + QStringLiteral(": ") + db.ErrorMessage();
-            db.Rollback();
-            db.Close();
-        } else {
-            db.Commit();
-            if (db.Error()) {
-                if (errorText)
-                    *errorText = QString::number(db.ErrorCode()) + QStringLiteral(": ") + db.ErrorMessage();
-                db.Rollback();
-            } else {
-                ok = true;
-            }
-            db.Close();
+            tx.Rollback();
         }
+        db.Close();
     }
 
     if (ok) {
