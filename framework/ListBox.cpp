@@ -27,10 +27,10 @@ public:
     };
     struct Row {
         QVariant tag;
-        quint64 hasCheck = 0;
-        quint64 checked = 0;
+        quint32 hasCheck = 0;
+        quint32 checked = 0;
     };
-    static constexpr int MaxCheckColumns = 64;
+    static constexpr int MaxCheckColumns = 32;
 
     explicit ListBoxModel(ListBox* list) : QAbstractTableModel(list), m_list(list) {}
 
@@ -107,7 +107,7 @@ public:
     {
         return static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
     }
-    static quint64 bit(int column) { return quint64(1) << column; }
+    static quint32 bit(int column) { return quint32(1) << column; }
     bool hasCheck(int row, int column) const
     {
         return column < MaxCheckColumns && (rows[static_cast<size_t>(row)].hasCheck & bit(column));
@@ -238,6 +238,10 @@ public:
     }
     void endFill()
     {
+        // A fill is the list's whole content for a while: no room is kept
+        // beyond it (the arrays grew by doubling).
+        rows.shrink_to_fit();
+        cells.shrink_to_fit();
         filling = false;
         endResetModel();
     }
