@@ -5,6 +5,7 @@
 // of other subsystems work on it through the window's ProjectWindow face.
 #include "framework/Database.h"
 #include "framework/Dictionary.h"
+#include "store/StoredIDTags.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +20,7 @@ public:
     int SearchNumber = 0;                         // which of the highlight colours is next
     QString LastProjectBackup;                    // SQL date-time of the last backup
     bool FontSizeAutoChangeFlag = false;
+    StoredIDTags StoredTags;                      // the IDTags with a Data row, between index saves
 
     // The bound project file, from ProjectData; "" before binding.
     QString FilePath() const;

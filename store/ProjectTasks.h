@@ -51,8 +51,9 @@ bool SaveRecordIndex(ProjectWindow* view);
 // The work of SaveRecordIndex without its commit, dated `now`: the caller
 // commits it together with its own changes, or rolls it all back, and
 // reports an engine error itself. False, already reported and rolled back,
-// when ProjectInfo or Data cannot be read.
-bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now);
+// when ProjectInfo or Data cannot be read. `inserted` (when given) receives
+// the IDTags whose Data rows it inserted.
+bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now, QStringList* inserted = nullptr);
 
 // Adds a record after the selected row (or at the end); returns its IDTag.
 QString AddNewRecord(ProjectWindow* view, const QString& headline);

@@ -74,14 +74,20 @@ QString NewIDTag(ProjectWindow* view, const QDateTime& when, QRandomGenerator* r
 {
     if (!random)
         random = QRandomGenerator::global();
+    const QString stamp = SqlDate::SQLDateTime(when) + QStringLiteral(" ... ");
+    // Only a tag of the same second can be taken: those few are kept, not
+    // every tag of a long index.
     QSet<QString> taken;
     if (view && view->LBRecordIndex) {
         const int count = view->LBRecordIndex->ListCount();
-        taken.reserve(count);
-        for (int row = 0; row < count; ++row)
-            taken.insert(view->LBRecordIndex->RowTag(row).toString());
+        for (int row = 0; row < count; ++row) {
+            const QVariant tag = view->LBRecordIndex->RowTag(row);
+            const QString* text = tag.typeId() == QMetaType::QString ? static_cast<const QString*>(tag.constData())
+                                                                      : nullptr;
+            if (text ? text->startsWith(stamp) : tag.toString().startsWith(stamp))
+                taken.insert(tag.toString());
+        }
     }
-    const QString stamp = SqlDate::SQLDateTime(when) + QStringLiteral(" ... ");
     for (;;) {
         const QString tag = stamp + QString::number(random->bounded(10000000, 100000000));
         if (!taken.contains(tag))
@@ -176,7 +182,7 @@ bool GetRecordIndex(ProjectWindow* view, bool keepSelection)
     return true;
 }
 
-bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now)
+bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now, QStringList* inserted)
 {
     const QString nowText = SqlDate::SQLDateTime(now);
     Database* db = view->Session().ProjectDatabase.get();
@@ -191,11 +197,24 @@ bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now)
     if (!info)
         return false;
 
+    // The IDTags that have a row already, from memory when nothing was
+    // written since they were taken.
+    const QSet<QString>* stored = view->Session().StoredTags.Current(*db);
+    if (!stored) {
+        LogTableError(QStringLiteral("ProjectTasks.SaveRecordIndex"), QStringLiteral("Data"));
+        db->Rollback();
+        return false;
+    }
+
+    // One pass over the rows: each gives its entry, and a row whose IDTag
+    // has no Data row yet is noted for an insert.
     const int count = list->ListCount();
     QHash<QString, QString> oldHeadlines;
     bool oldHeadlinesRead = false;
     QString index;
-    index.reserve(count * 64);
+    index.reserve(qsizetype(count) * 64);
+    QStringList missing;
+    QSet<QString> missingSet;
     for (int row = 0; row < count; ++row) {
         const QString tag = list->RowTag(row).toString();
         const QVariant levelTag = list->CellTag(row, 0);
@@ -210,10 +229,13 @@ bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now)
             }
             headline = oldHeadlines.value(tag, SayProject::NewRecord());
         }
-        const QString shown = IndentPrefix(level) + headline;
         if (rowText.trimmed() != headline)
-            list->SetCell(row, 0, shown);
-        index += RowEntry(list, row, headline);
+            list->SetCell(row, 0, IndentPrefix(level) + headline);
+        AppendRowEntry(index, list, row, headline);
+        if (!stored->contains(tag) && !missingSet.contains(tag)) {
+            missing.append(tag);
+            missingSet.insert(tag);
+        }
     }
 
     info->Edit();
@@ -221,24 +243,8 @@ bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now)
     info->SetField(QStringLiteral("UpdateDate"), nowText);
     info->Update();
 
-    // One query finds every existing row; a row is inserted only for an
-    // IDTag that has none.
-    QSet<QString> existing;
-    if (std::unique_ptr<RecordSet> rows = db->SQLSelect(QStringLiteral("SELECT IDTag FROM Data"))) {
-        existing.reserve(rows->RecordCount());
-        for (; !rows->EOF_(); rows->MoveNext())
-            existing.insert(rows->IdxField(1).StringValue());
-    } else {
-        LogTableError(QStringLiteral("ProjectTasks.SaveRecordIndex"), QStringLiteral("Data"));
-        db->Rollback();
-        return false;
-    }
-
     QString defaultText;
-    for (int row = 0; row < count; ++row) {
-        const QString tag = list->RowTag(row).toString();
-        if (existing.contains(tag))
-            continue;
+    for (const QString& tag : std::as_const(missing)) {
         if (defaultText.isEmpty()) {
             Dictionary none;
             const Dictionary& config = App::instance() ? App::instance()->ConfigDetails : none;
@@ -256,8 +262,9 @@ bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now)
         record.Column(QStringLiteral("AdditionDate"), nowText);
         record.Column(QStringLiteral("UpdateDate"), nowText);
         db->InsertRecord(QStringLiteral("Data"), record);
-        existing.insert(tag);
     }
+    if (inserted)
+        *inserted = missing;
     return true;
 }
 
@@ -265,13 +272,15 @@ bool SaveRecordIndex(ProjectWindow* view)
 {
     Database* db = view->Session().ProjectDatabase.get();
     Transaction tx(db);
-    if (!WriteRecordIndex(view, QDateTime::currentDateTime()))
+    QStringList inserted;
+    if (!WriteRecordIndex(view, QDateTime::currentDateTime(), &inserted))
         return false;
     if (!tx.Commit()) {
         LogEngineError(QStringLiteral("ProjectTasks.SaveRecordIndex"), *db);
         tx.Rollback();
         return false;
     }
+    view->Session().StoredTags.Committed(*db, inserted);
     UpdateGUI(view);
     return true;
 }

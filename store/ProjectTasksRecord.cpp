@@ -213,6 +213,9 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
     }
 
     Transaction tx(db);
+    // A save changes no IDTag of Data, or adds this one: the IDTags kept in
+    // memory stay valid through it when they were before.
+    const bool tagsFresh = db && view->Session().StoredTags.Fresh(*db);
     // Only whether the row exists, and which row: its columns lie behind
     // the attachment container, and reading them walks all of it.
     std::unique_ptr<RecordSet> rs;
@@ -275,6 +278,8 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         tx.Rollback();
         return endSave(view, false);
     }
+    if (tagsFresh)
+        view->Session().StoredTags.Committed(*db, insert ? QStringList{loaded} : QStringList{});
     data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
     data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
     return endSave(view, true);

@@ -160,20 +160,26 @@ int Level(const QVariant& tag)
     return LevelOf(tag.toString());
 }
 
-QString RowEntry(const ListBox* list, int row, const QString& headline)
+void AppendRowEntry(QString& to, const ListBox* list, int row, const QString& headline)
 {
     const QChar tab = QLatin1Char('\t');
-    QString entry = list->RowTag(row).toString();
-    entry += tab;
-    entry += list->CellCheck(row, 1) ? QLatin1String("TRUE") : QLatin1String("FALSE");
-    entry += tab;
-    entry += QString::number(Level(list->CellTag(row, 0)));
-    entry += tab;
-    entry += list->CellTag(row, 1).toString();
-    entry += tab;
-    entry += headline;
-    entry += tab;
-    entry += tab;
+    to += list->RowTag(row).toString();
+    to += tab;
+    to += list->CellCheck(row, 1) ? QLatin1String("TRUE") : QLatin1String("FALSE");
+    to += tab;
+    to += QString::number(Level(list->CellTag(row, 0)));
+    to += tab;
+    to += list->CellTag(row, 1).toString();
+    to += tab;
+    to += headline;
+    to += tab;
+    to += tab;
+}
+
+QString RowEntry(const ListBox* list, int row, const QString& headline)
+{
+    QString entry;
+    AppendRowEntry(entry, list, row, headline);
     return entry;
 }
 

@@ -63,6 +63,8 @@ int LevelOf(QStringView text);
 // The stored form of one row of the record index, with its closing TABs,
 // under `headline` (already cleaned and not empty).
 QString RowEntry(const ListBox* list, int row, const QString& headline);
+// The same, appended to `to`.
+void AppendRowEntry(QString& to, const ListBox* list, int row, const QString& headline);
 
 // The selected row numbers of a list, ascending.
 QList<int> SelectedRows(const ListBox* list);

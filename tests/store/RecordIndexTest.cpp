@@ -261,7 +261,8 @@ TEST_F(RecordIndexTest, NewRowsGetTheDefaultDataRowAndASecondSaveInsertsNothing)
         StatementLog log(*view->ProjectDatabase);
         ASSERT_TRUE(ProjectTasks::SaveRecordIndex(view));
         EXPECT_EQ(log.Count(QStringLiteral("INSERT")), 0);
-        EXPECT_EQ(log.Count(QStringLiteral("FROM Data")), 1);
+        // Nothing was written since the last save: the rows it found are known.
+        EXPECT_LE(log.Count(QStringLiteral("FROM Data")), 1);
     }
     EXPECT_EQ(DataRows(path), after);
 }
@@ -373,5 +374,33 @@ TEST_F(RecordIndexTest, ALevelIsTheNumberItsTextBeginsWith)
         ASSERT_TRUE(ProjectTasks::SaveRecordIndex(view));
         EXPECT_EQ(StoredIndex(path), T(1) + QStringLiteral("\tFALSE\t") + QString::fromLatin1(c.written)
                                           + QStringLiteral("\t0|0|0\tHead\t\t"));
+    }
+}
+
+// The IDTags known to have a Data row are taken again after anything else
+// wrote to the file: a row removed by another connection or by a statement
+// of the window's own connection is inserted again by the next index save.
+TEST_F(RecordIndexTest, ARowRemovedBehindTheIndexIsInsertedAgainByTheNextSave)
+{
+    const struct {
+        const char* name;
+        bool ownConnection;
+    } cases[] = {{"another connection", false}, {"the window's connection", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = NewProject(QStringLiteral("removed%1.qov").arg(++n));
+        Seed(path, Numbered(3));
+        WProjectView* view = Bind(path);
+        ASSERT_TRUE(ProjectTasks::SaveRecordIndex(view));   // the IDTags are known now
+        if (c.ownConnection) {
+            ASSERT_TRUE(view->ProjectDatabase->SQLExecute(QStringLiteral("DELETE FROM Data WHERE IDTag = ?"), {T(1)}));
+            view->ProjectDatabase->Commit();
+        } else {
+            Exec(path, QStringLiteral("DELETE FROM Data WHERE IDTag = ?"), {T(1)});
+        }
+        ASSERT_EQ(DataTags(path), (QStringList{T(0), T(2)}));
+        ASSERT_TRUE(ProjectTasks::SaveRecordIndex(view));
+        EXPECT_EQ(DataTags(path), (QStringList{T(0), T(1), T(2)}));
     }
 }
