@@ -17,23 +17,6 @@
 using ibtest::PromptScript;
 using outputtest::Settings;
 
-namespace {
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-}  // namespace
-
 class ExportTest : public ProjectWindowTest {
 protected:
     void SetUp() override
@@ -85,7 +68,7 @@ TEST_F(ExportTest, PlainTextOfAllRecordsByteForByte)
         "-----\n-  First\n\none\n\nAttachments:\n\n     a.pdf\n     b.jpg\n\nHyperlinks:\n\n      | http://a.org\n\n"
         "-----\n\xE2\x9C\x94    Second\n\ntwo\n\n"
         "-----\n-        Third\n\nthree\n\n";
-    EXPECT_EQ(FileBytes(target), expected);
+    EXPECT_EQ(outputtest::FileBytes(target), expected);
     // The save dialogue offered plain-text files, in the home folder.
     ASSERT_FALSE(prompts.FileRequests().isEmpty());
     const Dialogs::FileRequest request = prompts.FileRequests().last();
@@ -113,7 +96,7 @@ TEST_F(ExportTest, RtfOfTheSelectedRecordsByteForByte)
         "\\ql\\f0\\fs22 -----\\par \\fs24 - \\b  First\\par\\par \\b0\\f1\\fs20 one\\par "
         "\\f0\\fs22 \\par -----\\par \\cf1\\fs24 - \\b        Third\\par\\par "
         "\\b0\\ul\\f1\\cf0\\fs20 three\\par \\ul0\\f0\\fs22 \\par }";
-    const QByteArray written = FileBytes(target);
+    const QByteArray written = outputtest::FileBytes(target);
     EXPECT_TRUE(written.startsWith("{\\rtf1")) << written.constData();
     // Read back, the file gives the text and the styles of the output.
     QTextDocument back;
@@ -134,11 +117,11 @@ TEST_F(ExportTest, ReplacesAnExistingFileWhole)
 {
     WProjectView* v = OpenFixture();
     const QString target = folder->File(QStringLiteral("old.txt"));
-    WriteBytes(target, QByteArray(5000, 'X'));
+    outputtest::WriteBytes(target, QByteArray(5000, 'X'));
     prompts.ExpectSaveFile(target);
     ClickRow(v->LBRecordIndex, 1);
     EXPECT_TRUE(ProjectTasks::ExportRecords(v, Settings(QStringLiteral("txt"), false, false, false), false));
-    EXPECT_EQ(FileBytes(target), QByteArray("-----\ntwo\n\n"));
+    EXPECT_EQ(outputtest::FileBytes(target), QByteArray("-----\ntwo\n\n"));
 }
 
 TEST_F(ExportTest, AFailedWriteLeavesTheOldFileAndIsReported)
@@ -146,14 +129,14 @@ TEST_F(ExportTest, AFailedWriteLeavesTheOldFileAndIsReported)
     WProjectView* v = OpenFixture();
     const QString target = folder->File(QStringLiteral("keep.txt"));
     const QByteArray old("the earlier export\n");
-    WriteBytes(target, old);
+    outputtest::WriteBytes(target, old);
     OutputFiles::SetWriter([](QIODevice& file, const QByteArray& bytes) -> qint64 {
         file.write(bytes.left(3));   // a disk that fills up after three bytes
         return -1;
     });
     prompts.ExpectSaveFile(target);
     EXPECT_FALSE(ProjectTasks::ExportRecords(v, Settings(QStringLiteral("txt"), false, false, false), true));
-    EXPECT_EQ(FileBytes(target), old);
+    EXPECT_EQ(outputtest::FileBytes(target), old);
     EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.ExportRecords: The file could not be written: ") + target,
                             QStringLiteral("Error")));
     EXPECT_EQ(QDir(folder->Path()).entryList({QStringLiteral("keep.txt*")}, QDir::Files | QDir::Hidden),
@@ -164,11 +147,11 @@ TEST_F(ExportTest, AnUnreadableRecordWritesNothing)
 {
     WProjectView* v = OpenFixture();
     const QString target = folder->File(QStringLiteral("keep.rtf"));
-    WriteBytes(target, "before");
+    outputtest::WriteBytes(target, "before");
     HideDataTable(m_project, true);
     prompts.ExpectSaveFile(target);
     EXPECT_FALSE(ProjectTasks::ExportRecords(v, Settings(QStringLiteral("rtf"), false, false, false), true));
-    EXPECT_EQ(FileBytes(target), QByteArray("before"));
+    EXPECT_EQ(outputtest::FileBytes(target), QByteArray("before"));
     EXPECT_TRUE(LogContains(
         QStringLiteral("ProjectTasks.ExportRecords: Error in project file; cannot read data from table 'Data'."),
         QStringLiteral("Error")));
@@ -205,6 +188,6 @@ TEST_F(ExportTest, FromTheTasksMenuThroughTheSheet)
     }));
     prompts.ExpectSaveFile(target);
     ASSERT_TRUE(popupmenus::ChooseFromMenu([v] { QTest::mouseClick(v->BBRecordTasks, Qt::LeftButton); }, 2));
-    EXPECT_EQ(FileBytes(target), QByteArray("-----\none\n\nHyperlinks:\n\n      | http://a.org\n\n"
+    EXPECT_EQ(outputtest::FileBytes(target), QByteArray("-----\none\n\nHyperlinks:\n\n      | http://a.org\n\n"
                                             "-----\ntwo\n\n-----\nthree\n\n"));
 }

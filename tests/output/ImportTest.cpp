@@ -18,13 +18,6 @@ using ibtest::PromptScript;
 
 namespace {
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
-}
-
 QStringList Headlines(const ListBox* list)
 {
     QStringList rows;
@@ -107,15 +100,15 @@ TEST_F(ImportTest, AFolderImportsTheRightFilesInOrderWithEveryCharacter)
 {
     WProjectView* v = OpenProject({});
     const QString dir = MakeFolder(QStringLiteral("in"));
-    WriteBytes(dir + QStringLiteral("/b.txt"), "bee");
-    WriteBytes(dir + QStringLiteral("/a.rtf"), "{\\rtf1\\ansi {\\b Bold} caf\\'e9}");
-    WriteBytes(dir + QStringLiteral("/c.TXT"), "sea\nshore");
-    WriteBytes(dir + QStringLiteral("/readme.md"), "no");
-    WriteBytes(dir + QStringLiteral("/notes.txt.bak"), "no");
-    WriteBytes(dir + QStringLiteral("/w1252.txt"), "na\xEFve \x80");
-    WriteBytes(dir + QStringLiteral("/bom.txt"), "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e");
+    outputtest::WriteBytes(dir + QStringLiteral("/b.txt"), "bee");
+    outputtest::WriteBytes(dir + QStringLiteral("/a.rtf"), "{\\rtf1\\ansi {\\b Bold} caf\\'e9}");
+    outputtest::WriteBytes(dir + QStringLiteral("/c.TXT"), "sea\nshore");
+    outputtest::WriteBytes(dir + QStringLiteral("/readme.md"), "no");
+    outputtest::WriteBytes(dir + QStringLiteral("/notes.txt.bak"), "no");
+    outputtest::WriteBytes(dir + QStringLiteral("/w1252.txt"), "na\xEFve \x80");
+    outputtest::WriteBytes(dir + QStringLiteral("/bom.txt"), "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e");
     ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/x.txt")));
-    WriteBytes(dir + QStringLiteral("/x.txt/inner.txt"), "never");
+    outputtest::WriteBytes(dir + QStringLiteral("/x.txt/inner.txt"), "never");
     ASSERT_TRUE(QFile::link(dir + QStringLiteral("/gone"), dir + QStringLiteral("/z.txt")));
 
     prompts.ExpectDirectory(dir);
@@ -148,8 +141,8 @@ TEST_F(ImportTest, BelowTheSelectedRowInReverseOrderAtItsLevel)
                                    {QStringLiteral("R3"), 2, false, QStringLiteral("0|0|0"), QStringLiteral("3")},
                                    {QStringLiteral("R4"), 0, false, QStringLiteral("0|0|0"), QStringLiteral("4")}});
     const QString dir = MakeFolder(QStringLiteral("two"));
-    WriteBytes(dir + QStringLiteral("/a.txt"), "A");
-    WriteBytes(dir + QStringLiteral("/b.txt"), "B");
+    outputtest::WriteBytes(dir + QStringLiteral("/a.txt"), "A");
+    outputtest::WriteBytes(dir + QStringLiteral("/b.txt"), "B");
     ClickRow(v->LBRecordIndex, 3);
     prompts.ExpectDirectory(dir);
     EXPECT_TRUE(ProjectTasks::ImportInterfaceFolder(v));
@@ -164,10 +157,10 @@ TEST_F(ImportTest, AFolderWithNothingToImportSaysSoAndChangesNothing)
 {
     WProjectView* v = OpenProject(ThreeRecords());
     const QString dir = MakeFolder(QStringLiteral("none"));
-    WriteBytes(dir + QStringLiteral("/readme.md"), "x");
-    WriteBytes(dir + QStringLiteral("/photo.jpg"), "x");
+    outputtest::WriteBytes(dir + QStringLiteral("/readme.md"), "x");
+    outputtest::WriteBytes(dir + QStringLiteral("/photo.jpg"), "x");
     ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/texts")));
-    WriteBytes(dir + QStringLiteral("/texts/inside.txt"), "x");
+    outputtest::WriteBytes(dir + QStringLiteral("/texts/inside.txt"), "x");
     const QString before = StoredIndex(m_path);
     prompts.ExpectDirectory(dir);
     prompts.ExpectDialog(QStringLiteral("Data import"), PromptScript::Do([](QDialog* d) {
@@ -197,9 +190,9 @@ TEST_F(ImportTest, OneFileByItsNameAsPlainTextOrRtf)
 {
     WProjectView* v = OpenProject({});
     const QString markup = folder->File(QStringLiteral("x.txt"));
-    WriteBytes(markup, "{\\rtf1 {\\b shown}}");
+    outputtest::WriteBytes(markup, "{\\rtf1 {\\b shown}}");
     const QString rtf = folder->File(QStringLiteral("y.RTF"));
-    WriteBytes(rtf, "{\\rtf1 {\\b parsed}}");
+    outputtest::WriteBytes(rtf, "{\\rtf1 {\\b parsed}}");
     prompts.ExpectOpenFile(markup);
     EXPECT_TRUE(ProjectTasks::ImportInterfaceFile(v));
     prompts.ExpectOpenFile(rtf);
@@ -248,9 +241,9 @@ TEST_F(ImportTest, AStoreFailureUndoesOnlyThatFilesTextAndTheRestGoOn)
         db->Commit();
     }
     const QString dir = MakeFolder(QStringLiteral("three"));
-    WriteBytes(dir + QStringLiteral("/1.txt"), "first");
-    WriteBytes(dir + QStringLiteral("/2.txt"), "second");
-    WriteBytes(dir + QStringLiteral("/3.txt"), "third");
+    outputtest::WriteBytes(dir + QStringLiteral("/1.txt"), "first");
+    outputtest::WriteBytes(dir + QStringLiteral("/2.txt"), "second");
+    outputtest::WriteBytes(dir + QStringLiteral("/3.txt"), "third");
     prompts.ExpectDirectory(dir);
     EXPECT_TRUE(ProjectTasks::ImportInterfaceFolder(v));
     EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.ImportInterfaceFile: DB engine error... "),

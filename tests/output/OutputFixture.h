@@ -5,6 +5,7 @@
 #include "framework/Rtf.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <gtest/gtest.h>
 #include <ostream>
 
 namespace outputtest {
@@ -124,6 +126,20 @@ inline QString RecordRtf(const QList<Run>& runs)
         c.insertText(r.text, f);
     }
     return Rtf::Write(doc);
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The bytes of a file, or "<missing>".
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 }  // namespace outputtest

@@ -20,11 +20,6 @@ using outputtest::Settings;
 
 namespace {
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // The value after "<label>: " in the information line.
 QString InfoValue(const QString& info, const QString& label)
@@ -171,17 +166,17 @@ TEST_F(ShowRecordsTest, SavingAsPlainTextOrRtf)
 
     prompts.ExpectSaveFile(QString());
     ASSERT_TRUE(save(0));
-    EXPECT_EQ(FileBytes(target), QByteArray("{\\rtf1 an older file}"));
+    EXPECT_EQ(outputtest::FileBytes(target), QByteArray("{\\rtf1 an older file}"));
 
     prompts.ExpectSaveFile(target);
     ASSERT_TRUE(save(0));
-    EXPECT_EQ(FileBytes(target), RecordOutput::PlainText(*w->TAContents->document()).toUtf8());
-    EXPECT_TRUE(FileBytes(target).startsWith("---\n-  First"));
+    EXPECT_EQ(outputtest::FileBytes(target), RecordOutput::PlainText(*w->TAContents->document()).toUtf8());
+    EXPECT_TRUE(outputtest::FileBytes(target).startsWith("---\n-  First"));
 
     prompts.ExpectSaveFile(target);
     ASSERT_TRUE(save(1));
     QTextDocument back;
-    Rtf::Read(QString::fromUtf8(FileBytes(target)), back);
+    Rtf::Read(QString::fromUtf8(outputtest::FileBytes(target)), back);
     EXPECT_EQ(outputtest::Runs(back), outputtest::Runs(*w->TAContents->document()));
     ASSERT_FALSE(prompts.FileRequests().isEmpty());
     EXPECT_TRUE(prompts.FileRequests().last().filter.contains(QStringLiteral("*.rtf")));
