@@ -169,6 +169,9 @@ bool WShowRecordsOutput::ShowMe(const QString& name, QTextDocument* document)
         shown->setParent(TAContents);
         TAContents->setDocument(shown);
     }
+    const QTextDocument& doc = *TAContents->document();
+    m_characters = RecordOutput::PlainText(doc).size();
+    m_dataSizeKB = static_cast<double>(Rtf::Write(doc).size()) / 1024.0;
     UpdateInfo();
     return true;
 }
@@ -186,7 +189,6 @@ QString WShowRecordsOutput::FormatSize(double kilobytes) { return QString::numbe
 QString WShowRecordsOutput::InfoText() const
 {
     QTextDocument* doc = TAContents->document();
-    const QString plain = RecordOutput::PlainText(*doc);
     // Lay the text out at the area's width up to its end, then count the
     // display lines of every paragraph (an empty one is one line).
     doc->documentLayout()->blockBoundingRect(doc->lastBlock());
@@ -195,11 +197,10 @@ QString WShowRecordsOutput::InfoText() const
         const QTextLayout* layout = block.layout();
         lines += layout ? qMax(1, layout->lineCount()) : 1;
     }
-    const double size = static_cast<double>(Rtf::Write(*doc).size()) / 1024.0;
-    return SayInfoCharacters() + QStringLiteral(": ") + FormatCount(plain.size()) + QStringLiteral(" | ") +
+    return SayInfoCharacters() + QStringLiteral(": ") + FormatCount(m_characters) + QStringLiteral(" | ") +
            SayInfoLines() + QStringLiteral(": ") + FormatCount(lines) + QStringLiteral(" | ") +
            SayInfoParagraphs() + QStringLiteral(": ") + FormatCount(doc->blockCount()) +
-           QStringLiteral(" | ") + SayInfoDataSize() + QStringLiteral(": ") + FormatSize(size) +
+           QStringLiteral(" | ") + SayInfoDataSize() + QStringLiteral(": ") + FormatSize(m_dataSizeKB) +
            QStringLiteral(" KB");
 }
 

@@ -69,4 +69,8 @@ private:
     bool UpdateInfo();
 
     QWidget* m_content = nullptr;
+    // What a resize leaves as it is, counted once per shown document: the
+    // document cannot be edited.
+    qint64 m_characters = 0;
+    double m_dataSizeKB = 0;
 };

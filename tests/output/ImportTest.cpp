@@ -3,6 +3,7 @@
 // of entries that cannot be read and of a record that cannot be stored.
 #include "output/OutputFixture.h"
 
+#include "projectwindow/PopupMenus.h"
 #include "projectwindow/ProjectWindowFixture.h"
 
 #include "core/FileTypes.h"
@@ -303,4 +304,18 @@ TEST_F(ImportTest, RtfOfOtherWordProcessorsKeepsTextAndStylesAndShowsNoCodes)
         EXPECT_EQ(styled[3].colour, QColor(255, 0, 0));
         EXPECT_EQ(styled[3].text, QStringLiteral("red text"));
     }
+}
+
+TEST_F(ImportTest, FromTheTasksMenuTheNewRecordIsListed)
+{
+    WProjectView* v = OpenProject(ThreeRecords());
+    const QString file = folder->File(QStringLiteral("menu.txt"));
+    outputtest::WriteBytes(file, "from the menu");
+    prompts.ExpectOpenFile(file);
+    ASSERT_TRUE(popupmenus::ChooseFromMenu([v] { QTest::mouseClick(v->BBRecordTasks, Qt::LeftButton); }, 4));
+    ASSERT_EQ(v->LBRecordIndex->ListCount(), 4);
+    // No row selected: at the end, at the last row's level.
+    EXPECT_EQ(v->LBRecordIndex->Cell(3, 0), QStringLiteral("      menu.txt"));
+    EXPECT_EQ(RowText(v, 3), QStringLiteral("from the menu"));
+    EXPECT_TRUE(v->LTotalRecords->text().contains(QLatin1Char('4'))) << v->LTotalRecords->text().toStdString();
 }

@@ -60,6 +60,8 @@ TEST_F(ShowRecordsTest, TheViewerShowsTheOutputUnderTheProjectsName)
     EXPECT_EQ(InfoValue(info, QStringLiteral("Characters")), QString::number(shown.size()));
     EXPECT_EQ(InfoValue(info, QStringLiteral("Paragraphs")), QStringLiteral("16"));
     EXPECT_EQ(InfoValue(info, QStringLiteral("Lines")), QStringLiteral("16")) << "no line wraps";
+    const qsizetype rtfSize = Rtf::Write(*w->TAContents->document()).size();
+    EXPECT_EQ(InfoValue(info, QStringLiteral("Data size")), QString::number(double(rtfSize) / 1024.0, 'f', 2));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Characters: \\d+ \\| Lines: \\d+ \\| Paragraphs: \\d+ \\| "
                                                   "Data size: \\d+\\.\\d\\d KB$"))
                     .match(info)
