@@ -6,6 +6,7 @@
 #include "core/GenericDialogues.h"
 #include "core/Say1.h"
 #include "core/SayProject.h"
+#include "framework/BusyCursor.h"
 #include "framework/Container.h"
 #include "framework/ListBox.h"
 #include "framework/Rtf.h"
@@ -62,7 +63,7 @@ struct Packed {
 // Packs the record folder's Attachments in memory, once: the container is
 // bound to the statement as it is. False with `error` set when the
 // attachments cannot be packed.
-bool packAttachments(ProjectWindow* view, Packed& packed, QString& error)
+bool packAttachments(ProjectWindow* view, Packed& packed, QString& error, BusyCursor& busy)
 {
     if (view->LBAttachments->ListCount() == 0) {
         packed.container = QByteArrayLiteral("None");
@@ -109,6 +110,7 @@ bool packAttachments(ProjectWindow* view, Packed& packed, QString& error)
                     .arg(limit);
         return false;
     }
+    busy.Expect(total);
     QString why;
     if (!Container::Pack(folder, names, &packed.container, &why)) {
         packed.container.clear();
@@ -212,6 +214,8 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         return endSave(view, false);
     }
 
+    // A large attachment makes a long save: the wait cursor shows for it.
+    BusyCursor busy;
     Transaction tx(db);
     // A save changes no IDTag of Data, or adds this one: the IDTags kept in
     // memory stay valid through it when they were before.
@@ -238,7 +242,7 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
     Packed packed;
     if (insert || attachmentsChanged) {
         QString why;
-        if (!packAttachments(view, packed, why)) {
+        if (!packAttachments(view, packed, why, busy)) {
             LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: The attachments cannot be stored: ") + why +
                      QStringLiteral(". The record was not saved."));
             db->Rollback();
@@ -246,6 +250,7 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         }
     }
 
+    busy.Check();
     if (insert) {
         DatabaseRecord row;
         row.Column(QStringLiteral("IDTag"), loaded);
@@ -373,6 +378,9 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
     }
 
     const QByteArray bytes = binary.BlobValue();
+    // Unpacking a large container takes long: the wait cursor shows for it.
+    BusyCursor busy;
+    busy.Expect(bytes.size());
     // Compared as bytes: a container can be near a gigabyte, and no text
     // copy of it is needed to see that it is not "None".
     const bool hasContainer = !binary.IsNull() && !bytes.isEmpty() &&
