@@ -406,6 +406,10 @@ TEST_F(AttachmentTasksTest, TheRealFileDialogueOpensInTheHomeFolderWithItsOwnCap
             if (!dialog || !dialog->isVisible())
                 continue;
             seen = dialog;
+            // This test answers the real dialogue itself: the prompt
+            // script's guard must not take it for one that bypassed the
+            // choke point while Open is still being waited for.
+            dialog->setProperty(Dialogs::ModalPropertyName, true);
             giveUp.setRemainingTime(30000);
             openedIn = dialog->directory().absolutePath();
             modalOverWindow = dialog->parentWidget() == view && dialog->windowModality() == Qt::WindowModal;

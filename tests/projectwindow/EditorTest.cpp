@@ -436,7 +436,8 @@ TEST_F(EditorTest, ASaveStillPendingWhenTheRecordIsUnloadedEndsQuietly)
     ClickRow(v->LBRecordIndex, 0, Qt::ControlModifier);
     ASSERT_EQ(Text(v, "CurrentRecordIDTag"), QString());
     ASSERT_TRUE(WaitSaved(v));
-    QCoreApplication::processEvents();
+    // The deferred save has had its turn.
+    ASSERT_TRUE(QTest::qWaitFor([v] { return !v->TimerSaveRecord->isActive(); }, 5000));
     EXPECT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("xone"));
     EXPECT_EQ(DbReader::Value(path, Key(), QStringLiteral("SELECT count(*) FROM Data")).toInt(), 2);
     EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
@@ -507,7 +508,8 @@ TEST_F(EditorTest, ASaveStillPendingWhenAnotherRecordIsLoadedLeavesThatRecordAlo
     ASSERT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
     EXPECT_EQ(StoredPlainText(path, Tag(0)), QStringLiteral("xone"));
     ASSERT_TRUE(WaitSaved(v));
-    QCoreApplication::processEvents();
+    // The deferred save has had its turn.
+    ASSERT_TRUE(QTest::qWaitFor([v] { return !v->TimerSaveRecord->isActive(); }, 5000));
     EXPECT_FALSE(v->TimerSaveRecord->isActive());
     EXPECT_EQ(DbReader::Value(path, Key(), updateOfSecond, {Tag(1)}).toString().toStdString(), before);
     EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
