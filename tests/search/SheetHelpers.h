@@ -17,8 +17,9 @@ QPointer<Sheet> OpenSheetBy(WProjectView* v, bool (WProjectView::*command)())
     EXPECT_TRUE((v->*command)());
     QPointer<Sheet> sheet = v->findChild<Sheet*>();
     EXPECT_TRUE(sheet);
-    if (sheet)
+    if (sheet) {
         EXPECT_TRUE(sheet->isVisible());
+    }
     return sheet;
 }
 
