@@ -14,6 +14,7 @@
 // IB_BENCH_DIR), on disk.
 //
 //     ./bench/output_bench [--benchmark_filter=...]
+#include "BenchSupport.h"
 #include "app/InstallEverything.h"
 #include "core/App.h"
 #include "core/AppPaths.h"
@@ -133,26 +134,8 @@ bool MakeExportProject(const QString& path)
     return !db.Error();
 }
 
-WProjectView* OpenWindow(const QString& path)
-{
-    GeneralTasks::AddOpenProjectFile(path);
-    auto* view = new WProjectView();
-    if (!view->ShowMe(path)) {
-        delete view;
-        return nullptr;
-    }
-    QApplication::processEvents();
-    return view;
-}
-
-void CloseWindow(WProjectView* view)
-{
-    QPointer<WProjectView> guard(view);
-    view->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    delete guard.data();
-}
+using benchsupport::CloseWindow;
+using benchsupport::OpenWindow;
 
 QString NewEmptyProject(int run)
 {
@@ -349,27 +332,10 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    const QString parent = qEnvironmentVariableIsEmpty("IB_BENCH_DIR") ? QDir::currentPath()
-                                                                       : qEnvironmentVariable("IB_BENCH_DIR");
-    g_folder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/output_bench-XXXXXX"));
-    if (!g_folder->isValid() ||
-        !QFile::copy(QStringLiteral(IB_SHIPPED_SETTINGS), g_folder->filePath(QStringLiteral("ideabook.conf")))) {
-        std::fprintf(stderr, "cannot prepare the application folder\n");
+    g_folder = benchsupport::MakeApplicationFolder(QStringLiteral("output_bench"), IB_SHIPPED_SETTINGS);
+    if (!g_folder)
         return 1;
-    }
-    AppPaths::SetApplicationFolder(g_folder->path());
-    if (!ShippedSettings::Load(g_folder->path())) {
-        std::fprintf(stderr, "cannot load the shipped settings\n");
-        return 1;
-    }
-    QDir().mkpath(AppPaths::SystemFolder());
-    QDir().mkpath(AppPaths::TemporaryFolder());
-    auto app = std::make_unique<App>();
-    app->ConfigDetails = App::BuildConfiguration();
-    app->ConfigDetails.SetValue(QStringLiteral("DefaultHomeDirectory"), g_folder->path());
-    app->ConfigDetails.SetValue(QStringLiteral("AutoProjectBackup"), false);
-    app->DataExchange.SetValue(QStringLiteral("OpenProjectFiles"), QStringList());
-    InstallEverything();
+    auto app = benchsupport::StartApplication(g_folder->path());
 
     g_importFolder = g_folder->filePath(QStringLiteral("texts"));
     g_exportProject = g_folder->filePath(QStringLiteral("export.qov"));

@@ -34,6 +34,7 @@
 // setting, as the program does.
 //
 //     QT_QPA_PLATFORM=offscreen ./bench/window_bench [--benchmark_filter=...]
+#include "BenchSupport.h"
 #include "app/InstallEverything.h"
 #include "core/App.h"
 #include "core/AppPaths.h"
@@ -131,29 +132,8 @@ bool makeProject(const QString& path, int records)
 
 // --- the program side ---------------------------------------------------------
 
-WProjectView* openWindow(const QString& path)
-{
-    GeneralTasks::AddOpenProjectFile(path);
-    auto* view = new WProjectView();
-    if (!view->ShowMe(path)) {
-        delete view;
-        return nullptr;
-    }
-    QApplication::processEvents();
-    return view;
-}
-
-// The window deletes itself when it closes.
-void closeWindow(WProjectView* view)
-{
-    if (!view)
-        return;
-    QPointer<WProjectView> guard(view);
-    view->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
-    delete guard.data();
-}
+using benchsupport::CloseWindow;
+using benchsupport::OpenWindow;
 
 std::map<int, WProjectView*> g_windows;
 
@@ -165,9 +145,9 @@ WProjectView* windowFor(int records)
     // One window at a time: the others would share the process's memory
     // and the event loop.
     for (auto& [n, view] : g_windows)
-        closeWindow(view);
+        CloseWindow(view);
     g_windows.clear();
-    WProjectView* view = openWindow(g_projects[records]);
+    WProjectView* view = OpenWindow(g_projects[records]);
     g_windows[records] = view;
     return view;
 }
@@ -175,7 +155,7 @@ WProjectView* windowFor(int records)
 void closeAllWindows()
 {
     for (auto& [n, view] : g_windows)
-        closeWindow(view);
+        CloseWindow(view);
     g_windows.clear();
 }
 
@@ -241,11 +221,11 @@ void ProgramOpen(benchmark::State& state)
         rows = view->LBRecordIndex->ListCount();
         state.PauseTiming();
         if (!shown) {
-            closeWindow(view);
+            CloseWindow(view);
             state.SkipWithError("the project did not open");
             break;
         }
-        closeWindow(view);
+        CloseWindow(view);
         state.ResumeTiming();
     }
     state.counters["records"] = rows;
@@ -644,27 +624,10 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    const QString parent = qEnvironmentVariableIsEmpty("IB_BENCH_DIR") ? QDir::currentPath()
-                                                                       : qEnvironmentVariable("IB_BENCH_DIR");
-    g_folder = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/window_bench-XXXXXX"));
-    if (!g_folder->isValid()
-        || !QFile::copy(QStringLiteral(IB_SHIPPED_SETTINGS), g_folder->filePath(QStringLiteral("ideabook.conf")))) {
-        std::fprintf(stderr, "cannot prepare the application folder\n");
+    g_folder = benchsupport::MakeApplicationFolder(QStringLiteral("window_bench"), IB_SHIPPED_SETTINGS);
+    if (!g_folder)
         return 1;
-    }
-    AppPaths::SetApplicationFolder(g_folder->path());
-    if (!ShippedSettings::Load(g_folder->path())) {
-        std::fprintf(stderr, "cannot load the shipped settings\n");
-        return 1;
-    }
-    QDir().mkpath(AppPaths::SystemFolder());
-    QDir().mkpath(AppPaths::TemporaryFolder());
-    auto app = std::make_unique<App>();
-    app->ConfigDetails = App::BuildConfiguration();
-    app->ConfigDetails.SetValue(QStringLiteral("DefaultHomeDirectory"), g_folder->path());
-    app->ConfigDetails.SetValue(QStringLiteral("AutoProjectBackup"), false);
-    app->DataExchange.SetValue(QStringLiteral("OpenProjectFiles"), QStringList());
-    InstallEverything();
+    auto app = benchsupport::StartApplication(g_folder->path());
 
     for (int records : kSizes) {
         const QString path = g_folder->filePath(QStringLiteral("bench%1.qov").arg(records));
