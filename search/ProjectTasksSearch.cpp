@@ -13,28 +13,7 @@
 
 #include <QDateTime>
 #include <QLabel>
-#include <QPalette>
 #include <memory>
-
-void SearchSheet::ShowStatusError(const QString& text)
-{
-    if (!LStatus)
-        return;
-    QPalette p = LStatus->palette();
-    p.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    LStatus->setPalette(p);
-    LStatus->setText(text);
-}
-
-void SearchSheet::ResetStatus()
-{
-    if (!LStatus || LStatus->text().isEmpty())
-        return;
-    QPalette p = LStatus->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 0));
-    LStatus->setPalette(p);
-    LStatus->setText(QString());
-}
 
 namespace ProjectTasks {
 

@@ -5,6 +5,24 @@
 #include "search/WSearchAndReplace.h"
 #include "store/ProjectDoors.h"
 
+namespace {
+
+template <typename Sheet>
+ProjectDoors::DoorResult openSheet(ProjectWindow* window, const ProjectDoors::DoorCall&)
+{
+    ProjectDoors::DoorResult r;
+    const bool open = Sheet::For(window, false) != nullptr;
+    Sheet* sheet = Sheet::For(window, true);
+    r.result = sheet != nullptr;
+    if (sheet && !open)
+        sheet->ShowMe(window);
+    else if (sheet)
+        sheet->raise();
+    return r;
+}
+
+}  // namespace
+
 void InstallSearch()
 {
     using ProjectDoors::DoorCall;
@@ -17,26 +35,6 @@ void InstallSearch()
     });
     // Each sheet binds to the window that asks for it; while one is open
     // over that window it is only brought to the front.
-    ProjectDoors::Install(QStringLiteral("ExtendedSearch"), [](ProjectWindow* window, const DoorCall&) {
-        DoorResult r;
-        const bool open = WExtendedSearch::For(window, false) != nullptr;
-        WExtendedSearch* sheet = WExtendedSearch::For(window, true);
-        r.result = sheet != nullptr;
-        if (sheet && !open)
-            sheet->ShowMe(window);
-        else if (sheet)
-            sheet->raise();
-        return r;
-    });
-    ProjectDoors::Install(QStringLiteral("SearchAndReplace"), [](ProjectWindow* window, const DoorCall&) {
-        DoorResult r;
-        const bool open = WSearchAndReplace::For(window, false) != nullptr;
-        WSearchAndReplace* sheet = WSearchAndReplace::For(window, true);
-        r.result = sheet != nullptr;
-        if (sheet && !open)
-            sheet->ShowMe(window);
-        else if (sheet)
-            sheet->raise();
-        return r;
-    });
+    ProjectDoors::Install(QStringLiteral("ExtendedSearch"), openSheet<WExtendedSearch>);
+    ProjectDoors::Install(QStringLiteral("SearchAndReplace"), openSheet<WSearchAndReplace>);
 }

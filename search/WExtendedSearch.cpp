@@ -4,7 +4,6 @@
 #include "core/GenericDialogues.h"
 #include "core/MyLog.h"
 #include "core/Say1.h"
-#include "framework/Dialogs.h"
 #include "framework/ListBox.h"
 #include "search/ProjectTasksSearch.h"
 #include "search/SearchEngine.h"
@@ -52,18 +51,7 @@ void smallText(QWidget* w)
 
 WExtendedSearch* WExtendedSearch::For(ProjectWindow* window, bool create)
 {
-    QWidget* parent = window ? window->Widget() : nullptr;
-    if (!parent)
-        return nullptr;
-    for (WExtendedSearch* open : parent->findChildren<WExtendedSearch*>(Qt::FindDirectChildrenOnly))
-        if (open->isVisible())
-            return open;
-    if (!create)
-        return nullptr;
-    auto* sheet = new WExtendedSearch(parent);
-    sheet->Event_Open();
-    Dialogs::ShowSheet(sheet);
-    return sheet;
+    return SearchSheet::Over<WExtendedSearch>(window, create);
 }
 
 WExtendedSearch::WExtendedSearch(QWidget* parent) : SearchSheet(parent)
@@ -130,11 +118,6 @@ bool WExtendedSearch::eventFilter(QObject* watched, QEvent* event)
     if (watched == CBSearchQuery->lineEdit() && event->type() == QEvent::KeyRelease)
         CBSearchQuery_KeyUp(static_cast<QKeyEvent*>(event)->key());
     return SearchSheet::eventFilter(watched, event);
-}
-
-void WExtendedSearch::Event_Open()
-{
-    move(WindowPlacement::Standard(width(), height()));
 }
 
 bool WExtendedSearch::ShowMe(ProjectWindow* view)

@@ -60,6 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class SearchSheet;
     explicit WExtendedSearch(QWidget* parent);
 
     void BBSearch_Action();
@@ -72,7 +73,6 @@ private:
     void CBSearchQuery_TextChanged();
     void CBSearchQuery_KeyUp(int key);
     void PMSearchType_Change();
-    void Event_Open();
 
     bool ReadSearchHistory();
     bool StartSearch();

@@ -3,7 +3,6 @@
 #include "core/CoreWindowKit.h"
 #include "core/GenericDialogues.h"
 #include "core/Say1.h"
-#include "framework/Dialogs.h"
 #include "framework/ListBox.h"
 #include "search/ProjectTasksSearch.h"
 #include "store/ProjectSearchKeys.h"
@@ -52,18 +51,7 @@ QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry)
 
 WSearchAndReplace* WSearchAndReplace::For(ProjectWindow* window, bool create)
 {
-    QWidget* parent = window ? window->Widget() : nullptr;
-    if (!parent)
-        return nullptr;
-    for (WSearchAndReplace* open : parent->findChildren<WSearchAndReplace*>(Qt::FindDirectChildrenOnly))
-        if (open->isVisible())
-            return open;
-    if (!create)
-        return nullptr;
-    auto* sheet = new WSearchAndReplace(parent);
-    sheet->Event_Open();
-    Dialogs::ShowSheet(sheet);
-    return sheet;
+    return SearchSheet::Over<WSearchAndReplace>(window, create);
 }
 
 WSearchAndReplace::WSearchAndReplace(QWidget* parent) : SearchSheet(parent)
@@ -120,11 +108,6 @@ bool WSearchAndReplace::eventFilter(QObject* watched, QEvent* event)
     if (watched == TFSearchQuery && event->type() == QEvent::KeyRelease)
         TFSearchQuery_KeyUp(static_cast<QKeyEvent*>(event)->key());
     return SearchSheet::eventFilter(watched, event);
-}
-
-void WSearchAndReplace::Event_Open()
-{
-    move(WindowPlacement::Standard(width(), height()));
 }
 
 bool WSearchAndReplace::ShowMe(ProjectWindow* view)

@@ -60,6 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class SearchSheet;
     explicit WSearchAndReplace(QWidget* parent);
 
     void BBReplace_Action();
@@ -70,7 +71,6 @@ private:
     void CBWholeWordSearch_Action();
     void CBCaseSensitivity_Action();
     void PMReplacementLocations_Change();
-    void Event_Open();
 
     bool StartSearchReplace();
     void applyModeControls();
