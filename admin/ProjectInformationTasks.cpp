@@ -74,7 +74,6 @@ SaveResult SaveDatabaseSettings(const SaveRequest& request)
 {
     SaveResult result;
     result.key = request.currentKey;
-    const ProjectFileHold::Hold hold(request.filePath);
 
     Database db;
     db.DatabaseFile = request.filePath;

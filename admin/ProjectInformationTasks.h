@@ -38,8 +38,9 @@ struct SaveResult {
     QString failure;             // why it failed, for the log (no key in it)
 };
 
-// Captures and runs the save; blocks while a backup copy of the file runs.
-// Order: the re-key first (proven by opening the file afresh with the new
+// Runs the save. The caller holds the file (ProjectFileHold) from before
+// the call until the window's own connection has the key of the result, so
+// that no backup copy runs meanwhile. Order: the re-key first (proven by opening the file afresh with the new
 // key), then the row with a PasswordFlag that matches the key now in
 // effect, then the backups. So a failed re-key changes nothing, and a kill
 // at any moment leaves a file that opens with the old or the new key.
