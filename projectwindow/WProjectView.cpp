@@ -698,3 +698,8 @@ void WProjectView::RepaintStatus()
     if (CStatus)
         CStatus->repaint();
 }
+
+void WProjectView::RefreshInfoLine()
+{
+    GUITasks::GUIInfoRefresh(this, QString());
+}

@@ -56,6 +56,7 @@ public:
     void RefreshArrowButtons() override;
     void RepaintStatus() override;
     void ResetSearch() override;
+    void RefreshInfoLine() override;
 
     // The area below the menu bar that holds the controls; the layout's
     // pixel places count from its top-left corner.

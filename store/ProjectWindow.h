@@ -37,6 +37,8 @@ public:
     // Ends the search display: the search field emptied, its clear button
     // off, the found count 0 and the highlighted rows repainted plain.
     virtual void ResetSearch() = 0;
+    // The information line, showing the ProjectData value Description.
+    virtual void RefreshInfoLine() = 0;
 
     // The controls the tasks work on; set once when the window builds them.
     ListBox* LBRecordIndex = nullptr;

@@ -51,6 +51,7 @@ public:
     void RefreshArrowButtons() override {}
     void RepaintStatus() override { CStatus->repaint(); }
     void ResetSearch() override { m_session.LastSearchResults.clear(); }
+    void RefreshInfoLine() override {}
 
     int updates = 0;
 
