@@ -2,7 +2,7 @@
 #include "attachments/LinkCheckKeys.h"
 
 #include "attachments/AttachmentTasks.h"
-#include "core/MenuBarMain.h"
+#include "core/CoreWindowKit.h"
 #include "core/Say1.h"
 #include "core/SayProject.h"
 #include "framework/Dialogs.h"
@@ -10,7 +10,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,18 +41,17 @@ bool equalsNoCase(const QString& a, const QString& b)
 
 }  // namespace
 
-WAddHyperlink::WAddHyperlink(QWidget* parent) : QDialog(parent)
+WAddHyperlink::WAddHyperlink(QWidget* parent) : QDialog(parent, CoreWindowKit::DialogueFlags())
 {
     setObjectName(QStringLiteral("WAddHyperlink"));
     setWindowTitle(QString());
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
 
-    // The application's menu bar stands above the dialogue's own area, which
-    // keeps the pixel layout of its controls.
+    // The dialogue's own area keeps the pixel layout of its controls; the
+    // menu bar is its parent window's.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(MenuBarMain::BuildFor(this));
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("WAddHyperlinkArea"));
     area->setFixedSize(554, 203);
@@ -153,6 +151,7 @@ WAddHyperlink::WAddHyperlink(QWidget* parent) : QDialog(parent)
     connect(BBCancel, &QPushButton::clicked, this, [this] { BBCancel_Action(); });
     connect(BBVerifyLink, &QPushButton::clicked, this, [this] { BBVerifyLink_Action(); });
     connect(TimerVerifyLink, &QTimer::timeout, this, [this] { TimerVerifyLink_Action(); });
+    CoreWindowKit::InstallDialogueKeys(this);
 }
 
 // A check still running keeps its own reference to the communication and

@@ -4,6 +4,7 @@
 #include "core/QuitRequest.h"
 #include "core/WMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -73,17 +74,52 @@ NoticeHead MakeNoticeHead(QWidget* content, int width, int messageHeight)
     return head;
 }
 
-bool SwallowAnsweringKey(QKeyEvent* event)
+Qt::WindowFlags DialogueFlags()
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return true;
-    default:
-        return false;
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+namespace {
+// Watches the key presses that reach the window itself: those its focused
+// control left alone.
+class DialogueKeys : public QObject {
+public:
+    explicit DialogueKeys(QWidget* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window || event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        switch (key->key()) {
+        case Qt::Key_Escape:
+            key->accept();
+            m_window->close();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            key->accept();
+            auto* button = qobject_cast<QAbstractButton*>(m_window->focusWidget());
+            if (button && m_window->isAncestorOf(button) && button->isVisible() && button->isEnabled())
+                button->click();
+            return true;
+        }
+        default:
+            return false;
+        }
     }
+
+private:
+    QWidget* m_window;
+};
+}  // namespace
+
+void InstallDialogueKeys(QWidget* window)
+{
+    window->installEventFilter(new DialogueKeys(window));
 }
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QRect& geometry,
@@ -102,12 +138,15 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QRect& geome
     return button;
 }
 
-QWidget* MakeFramedContent(QWidget* window, int contentWidth, int contentHeight, bool fixedSize)
+namespace {
+QWidget* makeContent(QWidget* window, int contentWidth, int contentHeight, bool fixedSize,
+                     bool menuBar)
 {
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setMenuBar(MenuBarMain::BuildFor(window));
+    if (menuBar)
+        layout->setMenuBar(MenuBarMain::BuildFor(window));
     auto* content = new QWidget(window);
     content->setObjectName(QStringLiteral("Content"));
     if (fixedSize) {
@@ -118,6 +157,17 @@ QWidget* MakeFramedContent(QWidget* window, int contentWidth, int contentHeight,
     }
     layout->addWidget(content);
     return content;
+}
+}  // namespace
+
+QWidget* MakeFramedContent(QWidget* window, int contentWidth, int contentHeight, bool fixedSize)
+{
+    return makeContent(window, contentWidth, contentHeight, fixedSize, true);
+}
+
+QWidget* MakeDialogueContent(QWidget* window, int contentWidth, int contentHeight)
+{
+    return makeContent(window, contentWidth, contentHeight, true, false);
 }
 void KeepAWindowOpen(const QWidget* closing)
 {

@@ -4,9 +4,9 @@
 // the frame that puts the menu bar above a window's fixed-size content.
 #include <QRect>
 #include <QString>
+#include <Qt>
 
 class QFrame;
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -32,14 +32,22 @@ struct NoticeHead {
     QLabel* message = nullptr;
 };
 NoticeHead MakeNoticeHead(QWidget* content, int width, int messageHeight);
-// For the key handler of a question that only its buttons answer: Return,
-// Enter and Escape are accepted and ignored (true); any other key is left to
-// the caller (false).
-bool SwallowAnsweringKey(QKeyEvent* event);
-// Creates the content widget of window, contentWidth x contentHeight, below
-// the window's own menu bar. fixedSize: the window cannot be resized.
+// The frame of a question, note or sheet: a title and a close box, no
+// minimise or maximise button.
+Qt::WindowFlags DialogueFlags();
+// The keys of a question, note or sheet: Escape acts as its close box
+// (close()), Return and Enter press the button that has the keyboard focus
+// and nothing else (there is no default button). Keys a control of the window
+// uses itself (Return in a text area) stay that control's.
+void InstallDialogueKeys(QWidget* window);
+// Creates the content widget of a document window, contentWidth x
+// contentHeight, below the window's own menu bar. fixedSize: the window
+// cannot be resized.
 QWidget* MakeFramedContent(QWidget* window, int contentWidth, int contentHeight,
                            bool fixedSize);
+// The same for a question, note or sheet: a fixed-size content widget and no
+// menu bar (the menu bar belongs to the document windows).
+QWidget* MakeDialogueContent(QWidget* window, int contentWidth, int contentHeight);
 // For the close handler of a tool window: when closing leaves no window on
 // screen while the event loop runs and no quit is under way, the start window
 // comes back, so the application never runs on out of the user's reach.

@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -21,13 +20,12 @@ constexpr int kButtonGap = 12;
 constexpr int kButtonHeight = 22;
 
 // One window of the four classes. The buttons set the answer and close the
-// window; nothing else answers it: no button is a default or cancel button,
-// and Return and Escape are swallowed so that they cannot answer by accident.
+// window. No button is a default button: Return presses the button that has
+// the focus; Escape closes the window as its close box does (no answer).
 class GenericDialogue : public QDialog {
 public:
     GenericDialogue(const QString& className, QWidget* parent, const QList<int>& buttonWidths)
-        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint)
+        : QDialog(parent, CoreWindowKit::DialogueFlags())
     {
         setObjectName(className);
         setWindowTitle(Say1::Notification());
@@ -41,7 +39,7 @@ public:
         labelWidth += kButtonGap * (int(buttonWidths.size()) - 1);
         const int windowWidth = labelWidth + kMargin + 20;   // 450, or 461 for three
 
-        QWidget* content = CoreWindowKit::MakeFramedContent(this, windowWidth, kHeight, true);
+        QWidget* content = CoreWindowKit::MakeDialogueContent(this, windowWidth, kHeight);
         const CoreWindowKit::NoticeHead head = CoreWindowKit::MakeNoticeHead(content, labelWidth, 67);
         LHeadline = head.headline;
         LMessage = head.message;
@@ -64,7 +62,10 @@ public:
             left += buttonWidths[i] + kButtonGap;
         }
 
-        // Event_Open: place the window; the menu bar came with the content.
+        CoreWindowKit::InstallDialogueKeys(this);
+        // Event_Open: place the window. It has no menu bar of its own: the
+        // menu bar belongs to the document windows, and a question must not
+        // offer Quit or New project while it waits.
         move(WindowPlacement::Standard(windowWidth, kHeight));
     }
 
@@ -83,13 +84,6 @@ public:
         QPointer<GenericDialogue> self(this);
         Dialogs::ExecModal(this);
         return self ? UserInput : QString();
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (!CoreWindowKit::SwallowAnsweringKey(event))
-            QDialog::keyPressEvent(event);
     }
 
 private:

@@ -5,21 +5,19 @@
 #include "core/MyLog.h"
 #include "framework/Dialogs.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
 WAppQuitConfirmation::WAppQuitConfirmation()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint)
+    : QDialog(nullptr, CoreWindowKit::DialogueFlags())
 {
     setObjectName(QStringLiteral("WAppQuitConfirmation"));
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(SayDefaultWindowHeadline());
     CoreWindowKit::ApplyDialogueBackground(this);
 
-    QWidget* content = CoreWindowKit::MakeFramedContent(this, kWidth, kHeight, true);
+    QWidget* content = CoreWindowKit::MakeDialogueContent(this, kWidth, kHeight);
     const CoreWindowKit::NoticeHead head = CoreWindowKit::MakeNoticeHead(content, 412, 67);
     LHeadline = head.headline;
     Line1 = head.line;
@@ -32,6 +30,7 @@ WAppQuitConfirmation::WAppQuitConfirmation()
                                          QRect(297, 125, 133, 22), SayButtonCancel());
     connect(BBQuit, &QPushButton::clicked, this, [this] { BBQuit_Action(); });
     connect(BBCancel, &QPushButton::clicked, this, [this] { BBCancel_Action(); });
+    CoreWindowKit::InstallDialogueKeys(this);
     Event_Open();
 }
 
@@ -78,11 +77,4 @@ QString WAppQuitConfirmation::ShowMe(const QString& title, const QString& headli
     const QString answer = w->UserInput;
     delete w.data();
     return answer;
-}
-
-void WAppQuitConfirmation::keyPressEvent(QKeyEvent* event)
-{
-    // Neither Return nor Escape answers the question: only its buttons do.
-    if (!CoreWindowKit::SwallowAnsweringKey(event))
-        QDialog::keyPressEvent(event);
 }

@@ -33,9 +33,6 @@ public:
     static IB_SAY_KEYED("WAppQuitConfirmation", SayButtonCancel, "Cancel")
     static IB_SAY_KEYED("WAppQuitConfirmation", SayDefaultWindowHeadline, "Quit Application")
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     WAppQuitConfirmation();
     void BBQuit_Action();

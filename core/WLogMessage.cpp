@@ -36,8 +36,7 @@ WLogMessage* WLogMessage::Instance()
 WLogMessage* WLogMessage::Existing() { return SharedWindow<WLogMessage>::Existing(); }
 
 WLogMessage::WLogMessage()
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint)
+    : QWidget(nullptr, CoreWindowKit::DialogueFlags())
 {
     setObjectName(QStringLiteral("WLogMessage"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -47,7 +46,7 @@ WLogMessage::WLogMessage()
     setWindowTitle(SayWindowHeadline());
     CoreWindowKit::ApplyDialogueBackground(this);
 
-    QWidget* content = CoreWindowKit::MakeFramedContent(this, kWidth, kHeight, true);
+    QWidget* content = CoreWindowKit::MakeDialogueContent(this, kWidth, kHeight);
     const CoreWindowKit::NoticeHead head = CoreWindowKit::MakeNoticeHead(content, 502, 130);
     LHeadline = head.headline;
     Line1 = head.line;
@@ -61,6 +60,7 @@ WLogMessage::WLogMessage()
     BBCancel->setFocus();
     connect(BBQuit, &QPushButton::clicked, this, [this] { BBQuit_Action(); });
     connect(BBCancel, &QPushButton::clicked, this, [this] { BBCancel_Action(); });
+    CoreWindowKit::InstallDialogueKeys(this);
     Event_Open();
 }
 

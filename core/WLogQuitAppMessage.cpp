@@ -11,7 +11,6 @@
 #include "core/ShippedSettings.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -33,8 +32,9 @@ bool WLogQuitAppMessage::ShowMe()
 }
 
 WLogQuitAppMessage::WLogQuitAppMessage()
-    // No close button: the only way out is the button.
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    // Its close box lets the program go on, so that unsaved edits can still
+    // be saved; its button is the forced quit.
+    : QWidget(nullptr, CoreWindowKit::DialogueFlags())
 {
     setObjectName(QStringLiteral("WLogQuitAppMessage"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -42,7 +42,7 @@ WLogQuitAppMessage::WLogQuitAppMessage()
     setWindowTitle(SayWindowHeadline());
     CoreWindowKit::ApplyDialogueBackground(this);
 
-    QWidget* content = CoreWindowKit::MakeFramedContent(this, kWidth, kHeight, true);
+    QWidget* content = CoreWindowKit::MakeDialogueContent(this, kWidth, kHeight);
     const CoreWindowKit::NoticeHead head = CoreWindowKit::MakeNoticeHead(content, 502, 130);
     LHeadline = head.headline;
     Line1 = head.line;
@@ -53,6 +53,7 @@ WLogQuitAppMessage::WLogQuitAppMessage()
                                        Say1::QuitAppNow(), true);
     BBQuit->setFocus();
     connect(BBQuit, &QPushButton::clicked, this, [this] { BBQuit_Action(); });
+    CoreWindowKit::InstallDialogueKeys(this);
     Event_Open();
 }
 
@@ -71,7 +72,6 @@ void WLogQuitAppMessage::BBQuit_Action()
                     QStringLiteral("Runtime exception... a serious application error occurred ! "
                                    "Please excuse, but I have to quit."),
                     false);
-    m_quitting = true;
     QuitRequest::Quit(0);
 }
 
@@ -82,21 +82,9 @@ void WLogQuitAppMessage::Event_Open()
 
 void WLogQuitAppMessage::closeEvent(QCloseEvent* event)
 {
-    // Closes only as part of the quit that its button started (or any quit
-    // already under way); nothing else takes it off the screen.
-    if (m_quitting || QuitRequest::InProgress()) {
-        event->accept();
-        SharedWindow<WLogQuitAppMessage>::Forget(this);
-        return;
-    }
-    event->ignore();
-}
-
-void WLogQuitAppMessage::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // Closed by its close box the program runs on: the user may still save
+    // what the forced quit would drop. A later error opens a new window.
+    event->accept();
+    SharedWindow<WLogQuitAppMessage>::Forget(this);
+    CoreWindowKit::KeepAWindowOpen(this);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The fatal-error window: the last stop after an exception nothing handled.
-// Its only way out is its button, which sets DataExchange ForcedQuit, logs
-// the quit and ends the application without asking any project window.
+// Its button sets DataExchange ForcedQuit, logs the quit and ends the
+// application without asking any project window; its close box closes it
+// and lets the program run on.
 #include "framework/Localized.h"
 
 #include <QString>
@@ -44,10 +45,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     WLogQuitAppMessage();
     void Event_Open();
-    bool m_quitting = false;
 };

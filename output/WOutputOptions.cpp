@@ -43,7 +43,8 @@ WOutputOptionsSheet::WOutputOptionsSheet(QWidget* parent, const QString& name, c
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowCloseButtonHint);
     CoreWindowKit::ApplyDialogueBackground(this);
 
-    QWidget* content = CoreWindowKit::MakeFramedContent(this, kWidth, kHeight, true);
+    // The menu bar is the project window's: a sheet has none of its own.
+    QWidget* content = CoreWindowKit::MakeDialogueContent(this, kWidth, kHeight);
     CoreWindowKit::ApplyDialogueBackground(content);
 
     LHeadline = CoreWindowKit::MakeLabel(content, QStringLiteral("LHeadline"), QRect(kMargin, 14, kColumn, 20),
@@ -74,6 +75,7 @@ WOutputOptionsSheet::WOutputOptionsSheet(QWidget* parent, const QString& name, c
 
     connect(BBAction1, &QPushButton::clicked, this, [this] { BBAction1_Action(); });
     connect(BBAction2, &QPushButton::clicked, this, [this] { BBAction2_Action(); });
+    CoreWindowKit::InstallDialogueKeys(this);
     Event_Open();
 }
 
@@ -105,14 +107,6 @@ void WOutputOptionsSheet::BBAction2_Action()
 {
     UserSettings.SetValue(OutputSettingsKeys::SuccessFlag, false);
     reject();
-}
-
-void WOutputOptionsSheet::keyPressEvent(QKeyEvent* event)
-{
-    // Neither Return nor Escape answers the sheet.
-    if (CoreWindowKit::SwallowAnsweringKey(event))
-        return;
-    QDialog::keyPressEvent(event);
 }
 
 template <typename Sheet>

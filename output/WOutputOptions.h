@@ -50,7 +50,6 @@ protected:
     // Shows a new sheet of the class named `name` over the window and waits.
     template <typename Sheet>
     static Dictionary Show(ProjectWindow* view);
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BBAction1_Action();

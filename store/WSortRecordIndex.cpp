@@ -24,15 +24,15 @@ const char* const kSchemes[] = {"ABCAscending", "ABCDescending", "AdditionDateAs
                                 "AdditionDateDescending"};
 }  // namespace
 
-WSortRecordIndex::WSortRecordIndex(QWidget* parent) : QDialog(parent)
+WSortRecordIndex::WSortRecordIndex(QWidget* parent) : QDialog(parent, CoreWindowKit::DialogueFlags())
 {
     setObjectName(QStringLiteral("WSortRecordIndex"));
     setWindowTitle(QString());
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     CoreWindowKit::ApplyDialogueBackground(this);
 
-    // The application's menu bar above the sheet's own fixed 450 x 147 area.
-    QWidget* content = CoreWindowKit::MakeFramedContent(this, 450, 147, true);
+    // The sheet's own fixed 450 x 147 area; the menu bar is its parent's.
+    QWidget* content = CoreWindowKit::MakeDialogueContent(this, 450, 147);
     content->setAutoFillBackground(true);
     CoreWindowKit::ApplyDialogueBackground(content);
 
@@ -56,6 +56,7 @@ WSortRecordIndex::WSortRecordIndex(QWidget* parent) : QDialog(parent)
 
     connect(BBAction1, &QPushButton::clicked, this, [this] { BBAction1_Action(); });
     connect(BBAction2, &QPushButton::clicked, this, [this] { BBAction2_Action(); });
+    CoreWindowKit::InstallDialogueKeys(this);
     Event_Open();
 }
 
@@ -70,7 +71,7 @@ void WSortRecordIndex::PMSortScheme_Open()
 
 void WSortRecordIndex::Event_Open()
 {
-    adjustSize();   // the fixed size that the content and the menu bar give
+    adjustSize();   // the fixed size that the content gives
     move(WindowPlacement::Standard(width(), height()));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -158,6 +159,44 @@ TEST_F(WAddHyperlinkTest, ReturnInAFieldAnswersNothing)
         QTest::mouseClick(w->BBAddLink, Qt::LeftButton);
     });
     EXPECT_EQ(result, QStringLiteral("http://example.com\t"));
+}
+
+// Return on a focused button presses that button; Escape is the close box
+// (nothing added) wherever the focus is.
+TEST_F(WAddHyperlinkTest, ReturnPressesTheFocusedButtonAndEscapeCloses)
+{
+    QString result = Show(QStringLiteral("example.com"), [](WAddHyperlink* w) {
+        w->BBAddLink->setFocus();
+        QTest::keyClick(w->BBAddLink, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QStringLiteral("http://example.com\t"));
+
+    result = Show(QStringLiteral("example.com"), [](WAddHyperlink* w) {
+        w->BBCancel->setFocus();
+        QTest::keyClick(w->BBCancel, Qt::Key_Enter);
+    });
+    EXPECT_EQ(result, QString());
+
+    bool closed = false;
+    result = Show(QStringLiteral("example.com"), [&](WAddHyperlink* w) {
+        w->TFLink->setFocus();
+        QTest::keyClick(w->TFLink, Qt::Key_Escape);
+        closed = !w->isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(result, QString());
+}
+
+// A sheet: a close box, no minimise or maximise button and no menu bar of
+// its own.
+TEST_F(WAddHyperlinkTest, TheFrameHasOnlyATitleAndACloseBox)
+{
+    Show(QString(), [](WAddHyperlink* w) {
+        EXPECT_TRUE(w->windowFlags() & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(w->findChild<QMenuBar*>(), nullptr);
+    });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QPointer>
 #include <QScreen>
@@ -46,7 +47,12 @@ TEST_F(CoreWindowsTest, QuitConfirmationShowsItsDefaultsAndCancelAnswersZero)
         at = d->pos();
         EXPECT_EQ(d->windowModality(), Qt::ApplicationModal);
         EXPECT_EQ(d->parentWidget(), nullptr);
-        EXPECT_NE(d->findChild<QWidget*>("MenuBarMain"), nullptr);
+        // A question has no menu bar of its own (it must not offer Quit or
+        // New project while it waits) and no minimise or maximise button.
+        EXPECT_EQ(d->findChild<QMenuBar*>(), nullptr);
+        EXPECT_TRUE(d->windowFlags() & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(d->findChild<QWidget*>("Content")->size(), QSize(450, 160));
         EXPECT_EQ(d->findChild<QLabel*>("LHeadline")->geometry(), QRect(18, 13, 412, 20));
         EXPECT_EQ(d->findChild<QWidget*>("Line1")->geometry(), QRect(18, 34, 412, 1));
@@ -82,9 +88,6 @@ TEST_F(CoreWindowsTest, QuitConfirmationTitleReplacesOnlyTheTitleAndCloseAnswers
         title = d->windowTitle();
         headline = d->findChild<QLabel*>("LHeadline")->text();
         message = d->findChild<QLabel*>("LMessage")->text();
-        QTest::keyClick(d, Qt::Key_Return);   // not an answer
-        QTest::keyClick(d, Qt::Key_Escape);
-        EXPECT_TRUE(d->isVisible());
         d->close();
     }));
     const QString answer = WAppQuitConfirmation::ShowMe("Leaving", "", "");
@@ -94,6 +97,30 @@ TEST_F(CoreWindowsTest, QuitConfirmationTitleReplacesOnlyTheTitleAndCloseAnswers
     EXPECT_EQ(headline, "Do you want to quit the application ?");
     EXPECT_EQ(message, "All windows will be closed.");
     EXPECT_EQ(countLog(kConfirmed), 0);
+}
+
+// Return presses the focused button (never a default one); Escape is the
+// close box: the empty answer.
+TEST_F(CoreWindowsTest, QuitConfirmationKeysPressTheFocusedButtonOrClose)
+{
+    const struct {
+        const char* focus;
+        Qt::Key key;
+        const char* answer;
+    } cases[] = {{"BBQuit", Qt::Key_Return, "1"},
+                 {"BBCancel", Qt::Key_Return, "0"},
+                 {"BBCancel", Qt::Key_Enter, "0"},
+                 {"BBQuit", Qt::Key_Escape, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + " " + std::to_string(int(c.key)));
+        prompts.ExpectDialog("WAppQuitConfirmation", PromptScript::Do([&](QDialog* d) {
+            auto* button = d->findChild<QPushButton*>(QString::fromLatin1(c.focus));
+            button->setFocus();
+            QTest::keyClick(button, c.key);
+        }));
+        EXPECT_EQ(WAppQuitConfirmation::ShowMe("", "", ""), QString::fromLatin1(c.answer));
+        prompts.Verify();
+    }
 }
 
 TEST_F(CoreWindowsTest, QuitConfirmationLogsOnceBeforeItCloses)
@@ -320,6 +347,36 @@ TEST_F(CoreWindowsTest, LogMessageSecondMessageReplacesTheFirst)
     EXPECT_EQ(w->pos(), WindowPlacement::Standard(540, 230));
 }
 
+// A note: title and close box only, no menu bar of its own; Escape closes it
+// as Cancel does, Return presses the focused button (Cancel first).
+TEST_F(CoreWindowsTest, LogMessageFrameAndKeys)
+{
+    WLogMessage::Show("failure");
+    QPointer<WLogMessage> w = WLogMessage::Existing();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(w->findChild<QMenuBar*>(), nullptr);
+    w->BBCancel->setFocus();
+    QTest::keyClick(w->BBCancel, Qt::Key_Return);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_TRUE(quitCodes.isEmpty());
+
+    WLogMessage::Show("again");
+    w = WLogMessage::Existing();
+    ASSERT_TRUE(w);
+    QTest::keyClick(w->BBQuit, Qt::Key_Escape);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
+    EXPECT_TRUE(quitCodes.isEmpty());
+
+    WLogMessage::Show("and once more");
+    w = WLogMessage::Existing();
+    w->BBQuit->setFocus();
+    QTest::keyClick(w->BBQuit, Qt::Key_Return);
+    EXPECT_EQ(quitCodes, QList<int>{0});
+}
+
 TEST_F(CoreWindowsTest, LogMessageEmptyMessageAndFooterLines)
 {
     WLogMessage::Show("");
@@ -401,7 +458,7 @@ private:
 };
 }  // namespace
 
-TEST_F(CoreWindowsTest, FatalErrorWindowIsOneWindowWithNoOtherWayOut)
+TEST_F(CoreWindowsTest, FatalErrorWindowIsOneWindowWithAQuitButtonAndACloseBox)
 {
     EXPECT_TRUE(WLogQuitAppMessage::ShowMe());
     WLogQuitAppMessage* w = WLogQuitAppMessage::Existing();
@@ -414,16 +471,12 @@ TEST_F(CoreWindowsTest, FatalErrorWindowIsOneWindowWithNoOtherWayOut)
                                              ")."));
     EXPECT_TRUE(w->LMessage->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(w->BBQuit->text(), "Quit application now...");
-    EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(w->findChild<QMenuBar*>(), nullptr);
     EXPECT_EQ(w->pos(), WindowPlacement::Standard(540, 230));
     EXPECT_EQ(WindowPlacement::Standard(QSize(1440, 900), 540, 230), QPoint(450, 135));
-
-    EXPECT_FALSE(w->close());
-    QTest::keyClick(w, Qt::Key_Escape);
-    EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(quitCodes.isEmpty());
-    // It refuses every close, also the fixture's at the end of the test.
-    delete w;
 }
 
 TEST_F(CoreWindowsTest, FatalErrorButtonLogsAndForcesTheQuitBeforeAnyWindowCloses)

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -112,30 +113,68 @@ TEST_F(GenericDialoguesTest, ClosedWithoutAButtonAnswersEmpty)
     }
 }
 
-TEST_F(GenericDialoguesTest, ReturnAndEscapeDoNotAnswer)
+// Return presses the button that has the keyboard focus, whichever it is;
+// no button is a default button.
+TEST_F(GenericDialoguesTest, ReturnPressesTheFocusedButton)
+{
+    for (const DialogueKind& kind : kinds()) {
+        for (int i = 0; i < kind.buttons; ++i) {
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+                SCOPED_TRACE(std::string(kind.objectName) + " button " + std::to_string(i + 1));
+                prompts.ExpectDialog(kind.objectName, PromptScript::Do([&](QDialog* d) {
+                    for (QPushButton* b : d->findChildren<QPushButton*>()) {
+                        EXPECT_FALSE(b->isDefault());
+                        EXPECT_FALSE(b->autoDefault());
+                    }
+                    auto* button = d->findChild<QPushButton*>(buttonName(kind.buttons, i));
+                    ASSERT_NE(button, nullptr);
+                    button->setFocus();
+                    QTest::keyClick(button, key);
+                }));
+                const QString answer = kind.show(parent.get(), {"A", "B", "C"});
+                EXPECT_EQ(answer, QString::number(i + 1));
+                prompts.Verify();
+            }
+        }
+    }
+}
+
+// With the focus on the message (the user selecting its text), Return
+// presses nothing: the question waits for a button.
+TEST_F(GenericDialoguesTest, ReturnOutsideAButtonAnswersNothing)
 {
     for (const DialogueKind& kind : kinds()) {
         SCOPED_TRACE(kind.objectName);
         bool stillOpen = false;
         prompts.ExpectDialog(kind.objectName, PromptScript::Do([&](QDialog* d) {
-            const auto buttons = d->findChildren<QPushButton*>();
-            for (QPushButton* b : buttons) {
-                EXPECT_FALSE(b->isDefault());
-                EXPECT_FALSE(b->autoDefault());
-                // A key sent to a button travels up to the dialogue when the
-                // button does not take it.
-                QTest::keyClick(b, Qt::Key_Return);
-                QTest::keyClick(b, Qt::Key_Enter);
-                QTest::keyClick(b, Qt::Key_Escape);
-            }
-            QTest::keyClick(d, Qt::Key_Return);
-            QTest::keyClick(d, Qt::Key_Escape);
+            auto* message = d->findChild<QLabel*>("LMessage");
+            message->setFocus();
+            QTest::keyClick(message, Qt::Key_Return);
+            QTest::keyClick(d, Qt::Key_Enter);
             stillOpen = d->isVisible();
             PromptScript::PressButton(d, buttonName(kind.buttons, kind.buttons - 1));
         }));
         const QString answer = kind.show(parent.get(), {"A", "B", "C"});
         EXPECT_TRUE(stillOpen);
         EXPECT_EQ(answer, QString::number(kind.buttons));
+        prompts.Verify();
+    }
+}
+
+// Escape acts as the close box: the empty answer, whichever button has the
+// focus.
+TEST_F(GenericDialoguesTest, EscapeClosesWithTheEmptyAnswer)
+{
+    for (const DialogueKind& kind : kinds()) {
+        SCOPED_TRACE(kind.objectName);
+        prompts.ExpectDialog(kind.objectName, PromptScript::Do([&](QDialog* d) {
+            auto* first = d->findChild<QPushButton*>(buttonName(kind.buttons, 0));
+            first->setFocus();
+            QTest::keyClick(first, Qt::Key_Escape);
+        }));
+        const QString answer = kind.show(parent.get(), {"A", "B", "C"});
+        EXPECT_EQ(answer, QString());
+        EXPECT_EQ(answer.toInt(), 0);
         prompts.Verify();
     }
 }
@@ -258,10 +297,15 @@ TEST_F(GenericDialoguesTest, LayoutOfEachDialogue)
         SCOPED_TRACE(kind.objectName);
         prompts.ExpectDialog(kind.objectName, PromptScript::Do([&](QDialog* d) {
             EXPECT_EQ(d->windowTitle(), "Notification");
+            // A title and a close box, nothing else; the window manager is
+            // told so (without the customize hint it adds its own buttons).
+            EXPECT_TRUE(d->windowFlags() & Qt::CustomizeWindowHint);
             EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint);
             EXPECT_FALSE(d->windowFlags() & Qt::WindowMinimizeButtonHint);
             EXPECT_FALSE(d->windowFlags() & Qt::WindowMaximizeButtonHint);
-            EXPECT_NE(d->findChild<QWidget*>("MenuBarMain"), nullptr);
+            // No menu bar of its own: a question offers no Quit or New
+            // project while it waits.
+            EXPECT_EQ(d->findChild<QMenuBar*>(), nullptr);
             EXPECT_EQ(d->pos(), WindowPlacement::Standard(kind.width, 160));
 
             auto* headline = d->findChild<QLabel*>("LHeadline");

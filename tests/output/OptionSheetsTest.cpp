@@ -77,8 +77,8 @@ TEST_F(OptionSheetsTest, TextsAndTheStartButtonUnchanged)
             }
             EXPECT_EQ(Child<QPushButton>(d, "BBAction1")->text(), c.start);
             EXPECT_EQ(Child<QPushButton>(d, "BBAction2")->text(), QStringLiteral("Cancel"));
-            // Neither Return nor Escape answers the sheet.
-            QTest::keyClick(d, Qt::Key_Escape);
+            // Return outside a button answers nothing (the keys are tested
+            // in OptionSheetKeysTest).
             QTest::keyClick(d, Qt::Key_Return);
             EXPECT_TRUE(d->isVisible());
             PromptScript::PressButton(d, QStringLiteral("BBAction1"));

@@ -75,3 +75,38 @@ TEST_F(CoreWindowsTest, StartWindowStaysWhenCreateOrOpenIsCancelled)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(int(LogLines().size()), linesBefore);
 }
+// Closing the window (its close box, or Escape) lets the program run on:
+// nothing quits, ForcedQuit stays unset, and a project window with an
+// unsaved record still asks before it goes.
+TEST_F(CoreWindowsTest, ClosingTheFatalErrorWindowLetsTheProgramRunOn)
+{
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape);
+        App app;
+        QPointer<WProjectView> project = new WProjectView;
+        project->ProjectData = std::make_unique<Dictionary>();
+        project->ProjectData->SetValue("CurrentRecordModifiedFlag", true);
+        project->show();
+        WLogQuitAppMessage::ShowMe();
+        QPointer<WLogQuitAppMessage> w = WLogQuitAppMessage::Existing();
+        if (byEscape)
+            QTest::keyClick(w->BBQuit, Qt::Key_Escape);
+        else
+            EXPECT_TRUE(w->close());
+        EXPECT_TRUE(w.isNull() || !w->isVisible());
+        EXPECT_EQ(WLogQuitAppMessage::Existing(), nullptr);
+        EXPECT_TRUE(quitCodes.isEmpty());
+        EXPECT_FALSE(app.DataExchange.Lookup("ForcedQuit", false).toBool());
+        EXPECT_FALSE(LogContains(kFatalLine));
+        ASSERT_TRUE(project);
+        EXPECT_TRUE(project->isVisible());
+        // The edit is still there to be saved: closing the project asks.
+        prompts.ExpectDialog("WGenericThreeButtonDialogue", PromptScript::Press("BBAction3"));
+        project->close();
+        EXPECT_TRUE(project->isVisible());
+        prompts.Verify();
+        project->ProjectData->SetValue("CurrentRecordModifiedFlag", false);
+        delete project.data();
+    }
+}
+

@@ -3,6 +3,7 @@
 
 #include "store/WSortRecordIndex.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
@@ -30,10 +31,12 @@ TEST_F(SortOptionsTest, TheSheetShowsItsControlsOverTheProjectWindow)
         EXPECT_EQ(d->parentWidget(), view);
         EXPECT_EQ(d->windowModality(), Qt::WindowModal);
         EXPECT_TRUE(d->windowTitle().isEmpty());
-        // The menu bar stands above the fixed 450 x 147 area of the controls.
-        auto* menu = d->findChild<QMenuBar*>();
-        ASSERT_TRUE(menu);
-        EXPECT_FALSE(menu->actions().isEmpty());
+        // A sheet: no menu bar of its own (the project window's serves), a
+        // close box and no minimise or maximise button.
+        EXPECT_EQ(d->findChild<QMenuBar*>(), nullptr);
+        EXPECT_TRUE(d->windowFlags() & Qt::CustomizeWindowHint);
+        EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         auto* headline = d->findChild<QLabel*>(QStringLiteral("LHeadline"));
         ASSERT_TRUE(headline);
         QWidget* area = headline->parentWidget();
@@ -99,6 +102,33 @@ TEST_F(SortOptionsTest, ARowChosenByKeyGivesItsSchemeAndEscapeCancels)
     result = WSortRecordIndex::ShowMe(view);
     EXPECT_EQ(result.Keys(), QStringList{QStringLiteral("SuccessFlag")});
     EXPECT_FALSE(result.Value(QStringLiteral("SuccessFlag")).toBool());
+}
+
+// Return presses the focused button and nothing else: in the pop-up it
+// starts nothing, on Cancel it cancels, on the start button it sorts.
+TEST_F(SortOptionsTest, ReturnPressesTheFocusedButtonOnly)
+{
+    const struct {
+        const char* focus;
+        bool sorts;
+    } cases[] = {{"PMSortScheme", false}, {"BBAction2", false}, {"BBAction1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus);
+        bool stillOpen = false;
+        prompts.ExpectDialog(QStringLiteral("WSortRecordIndex"), PromptScript::Do([&](QDialog* d) {
+            auto* target = d->findChild<QWidget*>(QString::fromLatin1(c.focus));
+            ASSERT_TRUE(target);
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            stillOpen = d->isVisible();
+            if (stillOpen)
+                PromptScript::PressButton(d, QStringLiteral("BBAction2"));
+        }));
+        const Dictionary result = WSortRecordIndex::ShowMe(view);
+        EXPECT_EQ(stillOpen, std::string(c.focus) == "PMSortScheme");
+        EXPECT_EQ(result.Value(QStringLiteral("SuccessFlag")).toBool(), c.sorts);
+        prompts.Verify();
+    }
 }
 
 TEST_F(SortOptionsTest, ASecondProjectWindowGetsItsOwnSheetAndTheFirstStays)
