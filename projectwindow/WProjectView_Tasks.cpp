@@ -102,10 +102,7 @@ bool WProjectView::askAllOrSelected(const QString& headline, const QString& allM
                                     const QString& someCaption, bool* all)
 {
     const int n = LBRecordIndex->ListCount();
-    int k = 0;
-    for (int row = 0; row < n; ++row)
-        if (LBRecordIndex->Selected(row))
-            ++k;
+    const int k = LBRecordIndex->SelCount();
     if (LBRecordIndex->ListIndex() == -1) {
         const QString answer = WGenericTwoButtonDialogue::ShowMe(this, headline, allMessage,
                                                                  Say1::Proceed(), Say1::Cancel());

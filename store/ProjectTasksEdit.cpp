@@ -257,10 +257,7 @@ bool CloneRecord(ProjectWindow* view)
 bool DeleteSelectedRecords(ProjectWindow* view)
 {
     ListBox* list = view->LBRecordIndex;
-    int selected = 0;
-    for (int row = list->ListCount() - 1; row >= 0 && selected < 2; --row)
-        selected += list->Selected(row) ? 1 : 0;
-    const bool plural = selected >= 2;
+    const bool plural = list->SelCount() >= 2;
     const QString answer = WGenericTwoButtonDialogue::ShowMe(
         view->Widget(),
         plural ? SayProject::WindowConfirmDeleteRecordsHeadline() : SayProject::WindowConfirmDeleteRecordHeadline(),
@@ -357,9 +354,7 @@ bool DeleteSelectedRecords(ProjectWindow* view)
 bool MoveSelectedRecordsLeft(ProjectWindow* view)
 {
     changeList(view, [](ListBox* list) {
-        for (int row = 0; row < list->ListCount(); ++row) {
-            if (!list->Selected(row))
-                continue;
+        for (int row : list->SelectedRows()) {
             const int level = Level(list->CellTag(row, 0));
             if (level <= 0)
                 continue;
@@ -373,9 +368,7 @@ bool MoveSelectedRecordsLeft(ProjectWindow* view)
 bool MoveSelectedRecordsRight(ProjectWindow* view)
 {
     changeList(view, [](ListBox* list) {
-        for (int row = 0; row < list->ListCount(); ++row) {
-            if (!list->Selected(row))
-                continue;
+        for (int row : list->SelectedRows()) {
             const int level = Level(list->CellTag(row, 0)) + 1;
             list->SetCellTag(row, 0, level);
             list->SetCell(row, 0, IndentPrefix(level) + list->Cell(row, 0).trimmed());
@@ -427,10 +420,8 @@ bool MoveSelectedRecordsDown(ProjectWindow* view)
 bool ChangeIndexColour(ProjectWindow* view, const QString& colour)
 {
     ListBox* list = view->LBRecordIndex;
-    for (int row = 0; row < list->ListCount(); ++row) {
-        if (list->Selected(row))
-            list->SetCellTag(row, 1, colour);
-    }
+    for (int row : list->SelectedRows())
+        list->SetCellTag(row, 1, colour);
     list->viewport()->update();
     SaveRecordIndex(view);
     return true;
