@@ -70,6 +70,10 @@ TEST_F(SearchAndReplaceTest, TargetsAndTheSearchTextFollowTheWindow)
         EXPECT_TRUE(s->BBReplace->isEnabled());
         EXPECT_EQ(s->PMSearchType->currentText(), QStringLiteral("RegEx search"));
         EXPECT_FALSE(s->CBWholeWordSearch->isEnabled());
+        // Only the search field answers Return: here it starts nothing.
+        QTest::keyClick(s->TFReplacementString, Qt::Key_Return);
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_EQ(s->LStatus->text(), QString());
         QTest::mouseClick(s->BBCancel, Qt::LeftButton);
         QTRY_VERIFY(!s);
     }
