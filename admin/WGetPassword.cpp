@@ -174,7 +174,13 @@ void WGetPassword::keyPressEvent(QKeyEvent* event)
 {
     // Neither button is the default or the cancel button: Return and
     // Escape answer nothing.
-    if (CoreWindowKit::SwallowAnsweringKey(event))
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
         return;
-    QDialog::keyPressEvent(event);
+    default:
+        QDialog::keyPressEvent(event);
+    }
 }
