@@ -36,6 +36,10 @@ protected:
     {
         return w->CStatus->grab().toImage().pixelColor(20, 10);
     }
+    static void ClickBox(QCheckBox* box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+    }
     static QColor Field(QLineEdit* f) { return f->palette().color(QPalette::Base); }
     static void TypeInto(QLineEdit* field, const QString& text)
     {
@@ -107,7 +111,7 @@ TEST_F(WProjectInformationTest, TheSaveRuleTheLampAndTheStrengthColours)
 {
     WProjectView* v = Open(MakeProject(ThreeRecords()));
     WProjectInformation* w = Show(v);
-    QTest::mouseClick(w->CBEncryption, Qt::LeftButton);
+    ClickBox(w->CBEncryption);
     ASSERT_TRUE(w->CBEncryption->isChecked());
     EXPECT_TRUE(w->TFProjectPassword->isEnabled());
     EXPECT_TRUE(w->BBPasswordTool->isEnabled());
@@ -135,12 +139,12 @@ TEST_F(WProjectInformationTest, TheSaveRuleTheLampAndTheStrengthColours)
         EXPECT_EQ(Lamp(w), step.save ? kLampMint : kLampRed) << step.text;
     }
     // Unticked, the text stays in the disabled field; ticked again, it is back.
-    QTest::mouseClick(w->CBEncryption, Qt::LeftButton);
+    ClickBox(w->CBEncryption);
     EXPECT_FALSE(w->TFProjectPassword->isEnabled());
     EXPECT_EQ(w->TFProjectPassword->text(), QStringLiteral("abcdefghi"));
     EXPECT_EQ(Field(w->TFProjectPassword), kWhite);
     EXPECT_TRUE(w->BBSave->isEnabled());
-    QTest::mouseClick(w->CBEncryption, Qt::LeftButton);
+    ClickBox(w->CBEncryption);
     EXPECT_TRUE(w->TFProjectPassword->isEnabled());
     EXPECT_EQ(w->TFProjectPassword->text(), QStringLiteral("abcdefghi"));
 
@@ -175,7 +179,7 @@ TEST_F(WProjectInformationTest, ProtectChangeAndUnprotectThroughTheForm)
     QPointer<WProjectInformation> w = Show(v);
     Clear(w->TFProjectDescription);
     TypeInto(w->TFProjectDescription, QStringLiteral("locked notes"));
-    QTest::mouseClick(w->CBEncryption, Qt::LeftButton);
+    ClickBox(w->CBEncryption);
     TypeInto(w->TFProjectPassword, QStringLiteral("abc1"));
     ASSERT_TRUE(SaveAndWaitClosed(w));
     EXPECT_TRUE(DbReader::OpensWith(path, QStringLiteral("abc1")));
@@ -213,7 +217,7 @@ TEST_F(WProjectInformationTest, ProtectChangeAndUnprotectThroughTheForm)
     // Unprotected: back to the default key, and no prompt.
     v = OpenWith(path, QStringLiteral("xyz9"));
     w = Show(v);
-    QTest::mouseClick(w->CBEncryption, Qt::LeftButton);
+    ClickBox(w->CBEncryption);
     ASSERT_FALSE(w->CBEncryption->isChecked());
     ASSERT_TRUE(SaveAndWaitClosed(w));
     EXPECT_TRUE(DbReader::OpensWith(path, Key()));
@@ -230,7 +234,7 @@ TEST_F(WProjectInformationTest, AReKeyThatDoesNotTakeIsShownAndChangesNothing)
     const QString path = MakeProject(ThreeRecords(), QStringLiteral("plain"));
     WProjectView* v = Open(path);
     QPointer<WProjectInformation> w = Show(v);
-    QTest::mouseClick(w->CBEncryption, Qt::LeftButton);
+    ClickBox(w->CBEncryption);
     TypeInto(w->TFProjectPassword, QStringLiteral("abc1"));
 
     // Another connection holds a read transaction past the busy time-out.
