@@ -25,7 +25,8 @@ constexpr int kMargin = 18;
 constexpr int kColumn = 412;
 }  // namespace
 
-WGetPassword::WGetPassword(QWidget* parent, Database* database) : QDialog(parent), m_database(database)
+WGetPassword::WGetPassword(QWidget* parent, Database* database)
+    : QDialog(parent, CoreWindowKit::DialogueFlags() & ~Qt::WindowCloseButtonHint), m_database(database)
 {
     setObjectName(QStringLiteral("WGetPassword"));
     setWindowTitle(SayTitle());
@@ -172,8 +173,9 @@ bool WGetPassword::eventFilter(QObject* watched, QEvent* event)
 
 void WGetPassword::keyPressEvent(QKeyEvent* event)
 {
-    // Neither button is the default or the cancel button: Return and
-    // Escape answer nothing.
+    // Neither button is the default or the cancel button, and the prompt has
+    // no close box: Return and Escape answer nothing (Return in the field is
+    // the field's own, above).
     switch (event->key()) {
     case Qt::Key_Escape:
     case Qt::Key_Return:

@@ -23,7 +23,7 @@ constexpr int kWidth = 500;
 constexpr int kHeight = 182;
 }  // namespace
 
-WPasswordTool::WPasswordTool(ProjectWindow* view) : QDialog(view->Widget()), m_view(view)
+WPasswordTool::WPasswordTool(ProjectWindow* view) : QDialog(view->Widget(), CoreWindowKit::DialogueFlags()), m_view(view)
 {
     setObjectName(QStringLiteral("WPasswordTool"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -90,6 +90,7 @@ WPasswordTool::WPasswordTool(ProjectWindow* view) : QDialog(view->Widget()), m_v
             [this] { BBOptionsPasswordLengthMinus_Action(); });
 
     const QRect frame = view->Widget()->geometry();
+    CoreWindowKit::InstallDialogueKeys(this);
     move(frame.x() + (frame.width() - kWidth) / 2, frame.y() + 22);
 }
 

@@ -101,7 +101,7 @@ private:
 };
 
 WProjectInformation::WProjectInformation(ProjectWindow* view)
-    : QDialog(view->Widget()), m_view(view), m_viewWidget(view->Widget())
+    : QDialog(view->Widget(), CoreWindowKit::DialogueFlags()), m_view(view), m_viewWidget(view->Widget())
 {
     setObjectName(QStringLiteral("WProjectInformation"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -177,6 +177,7 @@ WProjectInformation::WProjectInformation(ProjectWindow* view)
     connect(TimerSaveDatabaseSettings, &QTimer::timeout, this, [this] { TimerSaveDatabaseSettings_Action(); });
     connect(TimerCleanupProject, &QTimer::timeout, this, [this] { TimerCleanupProject_Action(); });
 
+    CoreWindowKit::InstallDialogueKeys(this);
     move(WindowPlacement::Standard(kWidth, kHeight));
 }
 

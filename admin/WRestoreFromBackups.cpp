@@ -37,7 +37,7 @@ bool renameOver(const QString& from, const QString& to)
 
 }  // namespace
 
-WRestoreFromBackups::WRestoreFromBackups(ProjectWindow* view) : QDialog(view->Widget()), m_view(view)
+WRestoreFromBackups::WRestoreFromBackups(ProjectWindow* view) : QDialog(view->Widget(), CoreWindowKit::DialogueFlags()), m_view(view)
 {
     setObjectName(QStringLiteral("WRestoreFromBackups"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -68,6 +68,7 @@ WRestoreFromBackups::WRestoreFromBackups(ProjectWindow* view) : QDialog(view->Wi
     connect(BBClose, &QPushButton::clicked, this, [this] { close(); });
 
     const QRect frame = view->Widget()->geometry();
+    CoreWindowKit::InstallDialogueKeys(this);
     move(frame.x() + (frame.width() - kWidth) / 2, frame.y() + 22);
 }
 
