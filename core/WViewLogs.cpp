@@ -8,8 +8,8 @@
 #include "core/MyLog.h"
 #include "core/Say1.h"
 #include "framework/Dialogs.h"
+#include "framework/PrintBlocks.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -204,45 +203,10 @@ void WViewLogs::BBPrint_Action()
     cursor.insertText(header);
 
     std::unique_ptr<QPrinter> printer = Dialogs::GetPrinter(nullptr, SayWindowHeadline());
-    if (printer) {
-        // One block per page, 520 x 760 points at (20, 20). The trailing
-        // empty lines of the log (its last line end) are left out, so that
-        // they cannot push an empty last page out.
-        std::unique_ptr<QTextDocument> doc(TALogContents->document()->clone());
-        QTextCursor tail(doc.get());
-        tail.movePosition(QTextCursor::End);
-        while (doc->blockCount() > 1 && doc->lastBlock().text().trimmed().isEmpty()) {
-            tail.movePosition(QTextCursor::End);
-            tail.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-            if (!tail.hasSelection())
-                break;
-            tail.removeSelectedText();
-        }
-        // Paper with a smaller printable area (US Letter with the printer's
-        // margins) gets a smaller block: lines below its edge would be lost.
-        const double scale = printer->resolution() / 72.0;
-        const QRectF printable = printer->pageRect(QPrinter::Point);
-        const QSizeF block(qMax(100.0, qMin(520.0, printable.width() - 20)) * scale,
-                           qMax(100.0, qMin(760.0, printable.height() - 20)) * scale);
-        doc->documentLayout()->setPaintDevice(printer.get());
-        doc->setDocumentMargin(0);
-        doc->setPageSize(block);
-
-        QPainter painter;
-        if (painter.begin(printer.get())) {
-            const int pages = qMax(1, doc->pageCount());
-            for (int page = 0; page < pages; ++page) {
-                painter.save();
-                painter.translate(20 * scale, 20 * scale - page * block.height());
-                const QRectF clip(0, page * block.height(), block.width(), block.height());
-                doc->drawContents(&painter, clip);
-                painter.restore();
-                if (page + 1 < pages)
-                    printer->newPage();
-            }
-            painter.end();
-        }
-    }
+    // One block of 520 x 760 points at (20, 20) per page; the trailing
+    // empty lines of the log (its last line end) push out no empty page.
+    if (printer)
+        PrintBlocks::PrintDocument(*printer, *TALogContents->document());
     // Reloading takes the header out of the view again and recounts.
     PMAvailableLogs_Change();
 }

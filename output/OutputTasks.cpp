@@ -13,7 +13,7 @@
 #include "output/OutputFiles.h"
 #include "output/OutputKeys.h"
 #include "store/OutputSettingsKeys.h"
-#include "output/OutputPrinting.h"
+#include "framework/PrintBlocks.h"
 #include "output/RecordOutput.h"
 #include "output/WShowRecordsOutput.h"
 #include "store/ProjectDataKeys.h"
@@ -163,7 +163,7 @@ bool PrintRecords(ProjectWindow* view, const Dictionary& settings, bool all)
     } else {
         RecordOutput::SetExportStyledText(*buffer, RecordOutput::PlainText(output));
     }
-    const int pages = OutputPrinting::PrintDocument(*printer, *buffer);
+    const int pages = PrintBlocks::PrintDocument(*printer, *buffer);
     view->TAPrintHelper->clear();
     return pages > 0;
 }

@@ -10,7 +10,7 @@
 #include "framework/Rtf.h"
 #include "output/OutputFiles.h"
 #include "output/OutputKeys.h"
-#include "output/OutputPrinting.h"
+#include "framework/PrintBlocks.h"
 #include "output/OutputTasks.h"
 #include "output/RecordOutput.h"
 
@@ -131,7 +131,7 @@ void WShowRecordsOutput::BBPrintDocument_Action()
 {
     std::unique_ptr<QPrinter> printer = Dialogs::GetPrinter(nullptr, SayPrintView());
     if (printer)
-        OutputPrinting::PrintDocument(*printer, *TAContents->document());
+        PrintBlocks::PrintDocument(*printer, *TAContents->document());
 }
 
 void WShowRecordsOutput::Event_Open()

@@ -6,7 +6,7 @@
 class QPrinter;
 class QTextDocument;
 
-namespace OutputPrinting {
+namespace PrintBlocks {
 
 inline constexpr double BlockWidth = 520;
 inline constexpr double BlockHeight = 760;
@@ -17,4 +17,4 @@ inline constexpr double BlockOffset = 20;
 // end of the text never make a page of their own.
 int PrintDocument(QPrinter& printer, const QTextDocument& doc);
 
-}  // namespace OutputPrinting
+}  // namespace PrintBlocks

@@ -1,4 +1,4 @@
-#include "output/OutputPrinting.h"
+#include "framework/PrintBlocks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -9,7 +9,7 @@
 #include <QtMath>
 #include <memory>
 
-namespace OutputPrinting {
+namespace PrintBlocks {
 
 namespace {
 
@@ -66,4 +66,4 @@ int PrintDocument(QPrinter& printer, const QTextDocument& source)
     return pages;
 }
 
-}  // namespace OutputPrinting
+}  // namespace PrintBlocks
