@@ -1,5 +1,7 @@
 #include "framework/ListBox.h"
 
+#include "framework/Checked.h"
+
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QDrag>
@@ -42,7 +44,7 @@ public:
     {
         return parent.isValid() ? 0 : columns;
     }
-    int count() const { return static_cast<int>(std::min<size_t>(rows.size(), INT_MAX)); }
+    int count() const { return Checked::ClampToInt(static_cast<qint64>(rows.size())); }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -195,7 +197,7 @@ public:
         for (auto it = sorted.crbegin(); it != sorted.crend(); ++it)
             removeRowAt(*it);
         const int first = std::clamp(target, 0, count());
-        beginInsertRows(QModelIndex(), first, first + static_cast<int>(sorted.size()) - 1);
+        beginInsertRows(QModelIndex(), first, first + Checked::ClampToInt(sorted.size()) - 1);
         rows.insert(rows.begin() + first, std::make_move_iterator(movedRows.begin()),
                     std::make_move_iterator(movedRows.end()));
         cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(index1(first, 0)),
@@ -212,12 +214,13 @@ public:
         else
             beginRemoveColumns(QModelIndex(), wanted, columns - 1);
         std::vector<Cell> resized(rows.size() * static_cast<size_t>(wanted));
-        for (size_t r = 0; r < rows.size(); ++r) {
+        for (int r = 0; r < count(); ++r) {
+            const size_t at = static_cast<size_t>(r);
             for (int c = 0; c < std::min(columns, wanted); ++c)
-                resized[r * static_cast<size_t>(wanted) + static_cast<size_t>(c)] =
-                    std::move(cells[r * static_cast<size_t>(columns) + static_cast<size_t>(c)]);
+                resized[at * static_cast<size_t>(wanted) + static_cast<size_t>(c)] =
+                    std::move(cells[at * static_cast<size_t>(columns) + static_cast<size_t>(c)]);
             for (int c = wanted; c < columns && c < MaxCheckColumns; ++c)
-                clearCheck(static_cast<int>(r), c);
+                clearCheck(r, c);
         }
         cells = std::move(resized);
         const int old = columns;
@@ -484,7 +487,7 @@ int ListBox::LastIndex() const { return m_lastIndex; }
 int ListBox::SelCount() const
 {
     // A list holds at most INT_MAX rows, so the count fits.
-    return static_cast<int>(std::min<qsizetype>(selectionModel()->selectedRows(0).size(), INT_MAX));
+    return Checked::ClampToInt(selectionModel()->selectedRows(0).size());
 }
 
 bool ListBox::Selected(int row) const
@@ -805,8 +808,8 @@ bool ListBox::moveSelectedRowsTo(int beforeRow)
             --target;
     }
     m_model->moveRows(moving, target);
-    const int first = std::clamp(target, 0, ListCount() - static_cast<int>(moving.size()));
-    const int last = first + static_cast<int>(moving.size()) - 1;
+    const int first = std::clamp(target, 0, ListCount() - Checked::ClampToInt(moving.size()));
+    const int last = first + Checked::ClampToInt(moving.size()) - 1;
     selectionModel()->select(QItemSelection(model()->index(first, 0), model()->index(last, m_model->columns - 1)),
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     selectionModel()->setCurrentIndex(model()->index(first, 0), QItemSelectionModel::NoUpdate);

@@ -427,6 +427,36 @@ TEST_F(DatabaseTest, BytesStoredAsTextComeBackExactly)
               QVariant(QStringLiteral("caf\u00E9")));
 }
 
+// The stored form is also what a second edit of the same set starts from,
+// and reading it back leaves a failure of the task's own statements standing.
+TEST_F(DatabaseTest, ASecondEditStartsFromTheStoredFormAndAReadKeepsTheErrorState)
+{
+    Database db;
+    makeFile(db);
+    ASSERT_TRUE(db.SQLExecute(QStringLiteral("INSERT INTO T (IDTag, Text, N) VALUES ('k', 'old', 0)")));
+    db.Commit();
+    auto rs = db.SQLSelect(QStringLiteral("SELECT IDTag, Text, N FROM T"));
+    ASSERT_TRUE(rs);
+    ASSERT_TRUE(rs->Edit());
+    rs->SetField(QStringLiteral("N"), true);
+    rs->SetField(QStringLiteral("IDTag"), 7);
+    ASSERT_TRUE(rs->Update()) << db.ErrorMessage().toStdString();
+
+    ASSERT_TRUE(rs->Edit());
+    EXPECT_EQ(rs->Field(QStringLiteral("N")).Value(), QVariant(qint64(1)));
+    EXPECT_EQ(rs->Field(QStringLiteral("IDTag")).Value(), QVariant(QStringLiteral("7")));
+    rs->SetField(QStringLiteral("Text"), QStringLiteral("new"));
+    ASSERT_TRUE(rs->Update());
+
+    EXPECT_FALSE(db.SQLExecute(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)")));
+    ASSERT_TRUE(db.Error());
+    const int code = db.ErrorCode();
+    EXPECT_EQ(rs->Field(QStringLiteral("Text")).StringValue(), QStringLiteral("new"));
+    EXPECT_TRUE(db.Error());
+    EXPECT_EQ(db.ErrorCode(), code);
+    db.Rollback();
+}
+
 TEST_F(DatabaseTest, AnOrderByColumnNumberSortsByThatColumn)
 {
     Database db;
