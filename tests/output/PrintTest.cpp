@@ -6,6 +6,8 @@
 
 #include "output/OutputTasks.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QProcess>
@@ -156,4 +158,26 @@ TEST_F(PrintTest, ACancelledPrinterDialogueReadsNothingAndLeavesTheBuffer)
         QStringLiteral("Error")));
     EXPECT_FALSE(QFile::exists(pdf) && QFileInfo(pdf).size() > 0 && Pages(pdf) > 0);
     HideDataTable(path, false);
+}
+
+TEST_F(PrintTest, FromTheProjectMenuThroughThePrintSheet)
+{
+    WProjectView* v = Open(MakeProject(ThreeRecords()));
+    ClickRow(v->LBRecordIndex, 0);
+    ClickRow(v->LBRecordIndex, 2, Qt::ControlModifier);
+    const QString pdf = folder->File(QStringLiteral("menu.pdf"));
+    prompts.ExpectDialog(QStringLiteral("Print records"), ibtest::PromptScript::Press(QStringLiteral("BBAction2")));
+    prompts.ExpectDialog(QStringLiteral("Set print options..."), ibtest::PromptScript::Do([](QDialog* d) {
+        auto* format = d->findChild<QComboBox*>(QStringLiteral("PMOutputFormat"));
+        ASSERT_TRUE(format);
+        format->setCurrentIndex(1);
+        ibtest::PromptScript::PressButton(d, QStringLiteral("Start printing..."));
+    }));
+    prompts.ExpectPrinter(pdf);
+    QAction* print = v->MenuItem(QStringLiteral("MIProjectTaskPrint"));
+    ASSERT_TRUE(print);
+    print->trigger();
+    EXPECT_EQ(Pages(pdf), 1);
+    // The selected rows only: the first and the third record.
+    EXPECT_EQ(PageText(pdf), QStringLiteral("======== one ======== three"));
 }
