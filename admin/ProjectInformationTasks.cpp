@@ -4,6 +4,7 @@
 #include "core/ShippedSettings.h"
 #include "framework/Database.h"
 #include "framework/SqlDate.h"
+#include "framework/Transaction.h"
 #include "store/ProjectFileHold.h"
 
 #include <QFile>
@@ -19,31 +20,6 @@ QString engineText(const Database& db)
 {
     return QStringLiteral("%1: %2").arg(db.ErrorCode()).arg(db.ErrorMessage());
 }
-
-// Rolls back unless committed.
-class WriteGuard {
-public:
-    explicit WriteGuard(Database& db) : m_db(db) {}
-    ~WriteGuard()
-    {
-        if (!m_done)
-            m_db.Rollback();
-    }
-    WriteGuard(const WriteGuard&) = delete;
-    WriteGuard& operator=(const WriteGuard&) = delete;
-    bool Commit()
-    {
-        if (m_db.Error())
-            return false;
-        m_db.Commit();
-        m_done = !m_db.Error();
-        return m_done;
-    }
-
-private:
-    Database& m_db;
-    bool m_done = false;
-};
 
 bool opensWith(const QString& path, const QString& key)
 {
@@ -112,7 +88,7 @@ SaveResult SaveDatabaseSettings(const SaveRequest& request)
     QString failure;
     {
         auto rs = db.SQLSelect(QStringLiteral("SELECT * FROM ProjectInfo"));
-        WriteGuard guard(db);
+        Transaction guard(db);
         if (rs && !rs->EOF_() && rs->Edit()) {
             rs->SetField(QStringLiteral("ProjectDescription"), request.description);
             rs->SetField(QStringLiteral("PasswordFlag"),

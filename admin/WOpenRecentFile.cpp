@@ -4,12 +4,12 @@
 #include "core/ConfigKeys.h"
 #include "core/CoreWindowKit.h"
 #include "core/Say1.h"
+#include "framework/SharedWindow.h"
 #include "store/GeneralTasks.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -18,12 +18,6 @@
 namespace {
 constexpr int kWidth = 500;
 constexpr int kHeight = 238;
-
-QPointer<WOpenRecentFile>& instanceSlot()
-{
-    static QPointer<WOpenRecentFile> slot;
-    return slot;
-}
 
 }  // namespace
 
@@ -62,15 +56,12 @@ QPoint WOpenRecentFile::Placement(const QSize& screen)
     return QPoint(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
 }
 
-WOpenRecentFile* WOpenRecentFile::Existing() { return instanceSlot(); }
+WOpenRecentFile* WOpenRecentFile::Existing() { return SharedWindow<WOpenRecentFile>::Existing(); }
 
 WOpenRecentFile* WOpenRecentFile::Instance()
 {
-    if (!instanceSlot()) {
-        instanceSlot() = new WOpenRecentFile();
-        instanceSlot()->show();
-    }
-    return instanceSlot();
+    // Chosen again while open, the window is only filled again.
+    return SharedWindow<WOpenRecentFile>::Instance([] { return new WOpenRecentFile(); });
 }
 
 bool WOpenRecentFile::ShowMe()
@@ -123,7 +114,6 @@ void WOpenRecentFile::BBRecentFile_Action(int entry)
 void WOpenRecentFile::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WOpenRecentFile>::Forget(this);
     CoreWindowKit::KeepAWindowOpen(this);
 }
