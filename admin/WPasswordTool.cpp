@@ -124,7 +124,7 @@ bool WPasswordTool::ShowMe2(ProjectWindow* target)
     return true;
 }
 
-bool WPasswordTool::OptionsValidation() const
+PasswordGenerator::Options WPasswordTool::options() const
 {
     PasswordGenerator::Options o;
     o.capitalChars = CBOptionsCapitalChars->isChecked();
@@ -132,18 +132,15 @@ bool WPasswordTool::OptionsValidation() const
     o.numbers = CBOptionsNumbers->isChecked();
     o.specialChars = CBOptionsSpecialChars->isChecked();
     o.easyToRemember = CBOptionsEasyToRemember->isChecked();
-    return PasswordGenerator::OptionsValidation(o);
+    return o;
 }
+
+bool WPasswordTool::OptionsValidation() const { return PasswordGenerator::OptionsValidation(options()); }
 
 QString WPasswordTool::CreatePassword() const
 {
-    PasswordGenerator::Options o;
-    o.capitalChars = CBOptionsCapitalChars->isChecked();
-    o.lowerCaseChars = CBOptionsLowerCaseChars->isChecked();
-    o.numbers = CBOptionsNumbers->isChecked();
-    o.specialChars = CBOptionsSpecialChars->isChecked();
-    o.easyToRemember = CBOptionsEasyToRemember->isChecked();
-    return PasswordGenerator::CreatePassword(o, PasswordGenerator::ReadLength(TFOptionsPasswordLength->text()));
+    return PasswordGenerator::CreatePassword(options(),
+                                             PasswordGenerator::ReadLength(TFOptionsPasswordLength->text()));
 }
 
 void WPasswordTool::Options_Action() { BBCreatePassword->setEnabled(OptionsValidation()); }

@@ -7,6 +7,7 @@
 // One generator per project window, over that window and never bound to
 // another project. A target that has closed meanwhile gets nothing: the
 // generator then only shows its password.
+#include "admin/PasswordGenerator.h"
 #include "framework/Localized.h"
 
 #include <QDialog>
@@ -67,6 +68,8 @@ private:
     bool TFOptionsPasswordLength_KeyDown(const QString& keyText, int key);
     void TFOptionsPasswordLength_KeyUp();
     void Options_Action();
+    // The ticked classes.
+    PasswordGenerator::Options options() const;
     QString CreatePassword() const;
     bool OptionsValidation() const;
 

@@ -219,12 +219,17 @@ bool WProjectInformation::ShowMe()
         CBEncryption->setChecked(true);
         TFProjectPassword->setText(db->EncryptionKey);
     }
-    const Dictionary* session = m_view->Session().ProjectData.get();
-    if (session && session->Lookup(ProjectDataKeys::CurrentRecordModifiedFlag, false).toBool())
+    if (recordModified())
         BBCleanProject->setEnabled(false);
     FlagUnsavedModifications = false;
     repaintLamp();
     return true;
+}
+
+bool WProjectInformation::recordModified() const
+{
+    const Dictionary* session = m_view->Session().ProjectData.get();
+    return session && session->Lookup(ProjectDataKeys::CurrentRecordModifiedFlag, false).toBool();
 }
 
 bool WProjectInformation::saveAllowed() const
@@ -381,9 +386,7 @@ void WProjectInformation::enableAfterSave()
     BBSave->setText(SayBBSave());
     BBSave->setEnabled(saveAllowed());
     BBClose->setEnabled(true);
-    const Dictionary* session = m_view->Session().ProjectData.get();
-    const bool recordModified = session && session->Lookup(ProjectDataKeys::CurrentRecordModifiedFlag, false).toBool();
-    BBCleanProject->setEnabled(!m_cleanupDone && !recordModified && !ThreadCleanupProjectCommunication);
+    BBCleanProject->setEnabled(!m_cleanupDone && !recordModified() && !ThreadCleanupProjectCommunication);
     BBPasswordTool->setEnabled(CBEncryption->isChecked());
 }
 
@@ -477,9 +480,7 @@ void WProjectInformation::TimerCleanupProject_Action()
                         + comm->result.failure,
                     false);
     setInformation(LInformation2, QColor(255, 0, 0), SayLProjectFileNotCleanedUp());
-    const Dictionary* session = m_view->Session().ProjectData.get();
-    const bool recordModified = session && session->Lookup(ProjectDataKeys::CurrentRecordModifiedFlag, false).toBool();
-    BBCleanProject->setEnabled(!recordModified && !ThreadSaveDatabaseSettingsCommunication);
+    BBCleanProject->setEnabled(!recordModified() && !ThreadSaveDatabaseSettingsCommunication);
 }
 
 void WProjectInformation::BBPasswordTool_Action()

@@ -98,6 +98,9 @@ private:
     void TimerCleanupProject_Action();
 
     bool saveAllowed() const;
+    // The record in the project window's editor has unsaved changes: no
+    // clean-up meanwhile.
+    bool recordModified() const;
     void applySaveRule();
     void setNote(bool strong);
     void setInformation(QLabel* label, const QColor& colour, const QString& text);
