@@ -58,9 +58,6 @@ bool HttpDownload::Start(const QUrl& url, const QString& targetPath)
             fail(status);
     });
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownload::onReadyRead);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        Q_EMIT Progress(received, total > 0 ? total : 0);
-    });
     connect(m_reply, &QNetworkReply::finished, this, &HttpDownload::onFinished);
     return true;
 }
@@ -77,9 +74,18 @@ void HttpDownload::onReadyRead()
     if (!m_reply)
         return;
     const QByteArray data = m_reply->readAll();
+    if (data.isEmpty())
+        return;
     m_received += data.size();
-    if (m_part.write(data) != data.size())
+    if (m_part.write(data) != data.size()) {
         fail(kFileError);
+        return;
+    }
+    // Reported for every piece: the reply's own progress signal skips pieces
+    // that come close together, also the last one before a pause.
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 total = length.isValid() ? length.toLongLong() : 0;
+    Q_EMIT Progress(m_received, total > 0 ? total : 0);
 }
 
 void HttpDownload::onFinished()
@@ -140,7 +146,9 @@ void HttpDownload::dropReply()
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     reply->disconnect(this);
-    reply->abort();
+    // A reply that already failed (an error status) needs no abort.
+    if (!reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        reply->abort();
     reply->deleteLater();
 }
 

@@ -73,6 +73,7 @@ Answer Get(const QUrl& url, const Options& options)
                                      || error == QNetworkReply::TimeoutError))) {
         // Qt's transfer time-out ends the reply as cancelled.
         answer.timedOut = true;
+        answer.stopped = stopped;
     } else if (!abortedHere) {
         answer.networkError = static_cast<int>(error);
     }

@@ -22,6 +22,8 @@ struct Options {
 struct Answer {
     // The request made no progress for the time-out, or was stopped.
     bool timedOut = false;
+    // It was ended by Options::stop (timedOut is set too).
+    bool stopped = false;
     // The transport's error (QNetworkReply::NetworkError); 0 when none. An
     // HTTP error status also sets it; `status` tells which one came.
     int networkError = 0;

@@ -98,6 +98,13 @@ Dictionary Check()
     options.stop = [generation] { return g_stopGeneration.load() != generation; };
     const HttpGet::Answer answer = HttpGet::Get(ShippedSettings::VendorAddress(ProductPagePath()), options);
 
+    if (answer.stopped) {
+        // The program is ending: no one reads the outcome, and the server
+        // did nothing wrong, so nothing is logged.
+        result.SetValue(ResultKeys::UpdateAvailable, false);
+        result.SetValue(ResultKeys::Error, ResultKeys::ErrorNetwork);
+        return result;
+    }
     if (answer.timedOut) {
         networkFailure(result, -1);
         return result;

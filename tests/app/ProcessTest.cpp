@@ -3,12 +3,14 @@
 #include "core/ShippedSettings.h"
 #include "support/AppFixture.h"
 #include "support/DbReader.h"
+#include "updates/UpdateServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -259,4 +261,50 @@ TEST_F(IdeabookProcessTest, WithoutItsSettingsFileItSaysSoAndWritesNothing)
     }
     EXPECT_FALSE(QFileInfo::exists(install.AppFile(QStringLiteral("System"))));
     EXPECT_FALSE(QFileInfo::exists(install.AppFile(QStringLiteral("Workspace"))));
+}
+
+TEST_F(IdeabookProcessTest, AQuitDuringTheAutomaticUpdateSearchDoesNotWaitForItsTimeOut)
+{
+    // A first run makes the settings file; the search is then switched on
+    // and made due, and the vendor web site points at a server that takes
+    // the request and never answers.
+    QProcess* first = install.Start();
+    ASSERT_TRUE(first->waitForStarted(10000)) << Describe(first);
+    ASSERT_TRUE(install.WaitForLog(QStringLiteral("Starting application. Hello :-)"))) << Describe(first);
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished(20000)) << Describe(first);
+    const QString settings = install.AppFile(QStringLiteral("System/AppSettings.db"));
+    {
+        std::unique_ptr<Database> db = DbReader::Open(settings, ShippedSettings::SettingsKey());
+        ASSERT_NE(db, nullptr);
+        db->SQLExecute(QStringLiteral("UPDATE Configuration SET Value = ? WHERE Label = ?"),
+                       {QStringLiteral("True"), QStringLiteral("UpdateAutoSearch")});
+        db->SQLExecute(QStringLiteral("UPDATE Installation SET LastUpdateSearchDate = ?"),
+                       {QStringLiteral("2001-02-03 04:05:06")});
+        ASSERT_FALSE(db->Error());
+        db->Commit();
+        db->Close();
+    }
+    ibtest::UpdateServer server([](const QString&) { return ibtest::UpdateServer::Reply{QByteArray(), true}; });
+    ASSERT_TRUE(server.IsListening());
+    {
+        QSettings conf(install.AppFile(QStringLiteral("ideabook.conf")), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("Shipped/VendorSite"), server.Origin());
+    }
+
+    QProcess* p = install.Start();
+    ASSERT_TRUE(p->waitForStarted(10000)) << Describe(p);
+    // The start window's activation starts the search.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests() == 1; }, 20000))
+        << "no update search on activation: " << Describe(p);
+    ASSERT_EQ(p->state(), QProcess::Running) << Describe(p);
+    p->terminate();
+    // The search alone would wait 60 seconds for its answer.
+    ASSERT_TRUE(p->waitForFinished(20000)) << "the program did not end within 20 s of SIGTERM: " << Describe(p);
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << Describe(p);
+    EXPECT_EQ(p->exitCode(), 0) << Describe(p);
+    const QStringList messages = install.LogMessages();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Searching for new software releases.")));
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last().toStdString(), "Goodbye.");
 }
