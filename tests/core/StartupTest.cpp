@@ -494,6 +494,22 @@ TEST_F(StartupTest, StartUpStepsRunInTheirFixedOrder)
 
 // --- activation -------------------------------------------------------------------
 
+namespace {
+// The last update search as the settings file holds it: years ago.
+void MakeLastUpdateSearchLongAgo()
+{
+    Database db;
+    db.DatabaseFile = AppPaths::SettingsDatabasePath();
+    db.EncryptionKey = ShippedSettings::SettingsKey();
+    ASSERT_TRUE(db.Connect());
+    db.SQLExecute(QStringLiteral("UPDATE Installation SET LastUpdateSearchDate = ?"),
+                  {QStringLiteral("2001-02-03 04:05:06")});
+    ASSERT_FALSE(db.Error());
+    db.Commit();
+    db.Close();
+}
+}  // namespace
+
 TEST_F(StartupTest, ActivationSearchesForUpdatesOnlyWhenSwitchedOnAndDue)
 {
     Start();
@@ -516,17 +532,7 @@ TEST_F(StartupTest, ActivationSearchesForUpdatesOnlyWhenSwitchedOnAndDue)
     EXPECT_FALSE(app->UpdateSearchRunning());
     EXPECT_EQ(searches.load(), 0);
 
-    {
-        Database db;
-        db.DatabaseFile = AppPaths::SettingsDatabasePath();
-        db.EncryptionKey = ShippedSettings::SettingsKey();
-        ASSERT_TRUE(db.Connect());
-        db.SQLExecute(QStringLiteral("UPDATE Installation SET LastUpdateSearchDate = ?"),
-                      {QStringLiteral("2001-02-03 04:05:06")});
-        ASSERT_FALSE(db.Error());
-        db.Commit();
-        db.Close();
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeLastUpdateSearchLongAgo());
     app->Event_Activate();
     QTRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
     EXPECT_EQ(searches.load(), 1);
@@ -543,17 +549,7 @@ TEST_F(StartupTest, ActivationReturnsAtOnceAndRunsOneSearchAtATime)
 {
     Start();
     app->ConfigDetails.SetValue(QStringLiteral("UpdateAutoSearch"), QStringLiteral("True"));
-    {
-        Database db;
-        db.DatabaseFile = AppPaths::SettingsDatabasePath();
-        db.EncryptionKey = ShippedSettings::SettingsKey();
-        ASSERT_TRUE(db.Connect());
-        db.SQLExecute(QStringLiteral("UPDATE Installation SET LastUpdateSearchDate = ?"),
-                      {QStringLiteral("2001-02-03 04:05:06")});
-        ASSERT_FALSE(db.Error());
-        db.Commit();
-        db.Close();
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeLastUpdateSearchLongAgo());
     // A search that lasts until the test lets it end; the search does not
     // stamp the date here, so every activation finds it due.
     std::atomic<bool> release{false};

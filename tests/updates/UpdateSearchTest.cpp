@@ -3,14 +3,8 @@
 
 #include "core/MyIdentity.h"
 #include "framework/SqlDate.h"
+#include "support/TestHttpsServer.h"
 
-#include <QProcess>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
-#include <QTemporaryDir>
 #include <future>
 
 namespace {
@@ -231,66 +225,10 @@ TEST_F(UpdateSearchTest, ReleasesCompareAsTextWithoutRegardToCase)
         EXPECT_EQ(UpdateSearch::IsNewer(QString::fromLatin1(c.found), QStringLiteral("QOV1977")), c.newer) << c.found;
 }
 
-namespace {
-// A product page over TLS on 127.0.0.1, with a certificate that no one
-// vouches for.
-class SelfSignedServer {
-public:
-    bool Start()
-    {
-        if (!QSslSocket::supportsSsl() || !m_dir.isValid())
-            return false;
-        const QString keyFile = m_dir.filePath(QStringLiteral("key.pem"));
-        const QString certFile = m_dir.filePath(QStringLiteral("cert.pem"));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), keyFile, QStringLiteral("-out"), certFile,
-                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=IP:127.0.0.1")});
-        if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
-            return false;
-        QFile key(keyFile);
-        QFile cert(certFile);
-        if (!key.open(QIODevice::ReadOnly) || !cert.open(QIODevice::ReadOnly))
-            return false;
-        const QSslCertificate certificate(&cert, QSsl::Pem);
-        const QSslKey privateKey(&key, QSsl::Ec, QSsl::Pem);
-        if (certificate.isNull() || privateKey.isNull())
-            return false;
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.setLocalCertificate(certificate);
-        configuration.setPrivateKey(privateKey);
-        configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
-        m_server.setSslConfiguration(configuration);
-        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, &m_server, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    socket->readAll();
-                    ++Requests;
-                    socket->write(UpdateServer::Answer(200, "QOV2014"));
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        return m_server.listen(QHostAddress::LocalHost, 0);
-    }
-    QString Origin() const { return QStringLiteral("https://127.0.0.1:%1").arg(m_server.serverPort()); }
-    int Requests = 0;
-
-private:
-    QTemporaryDir m_dir;
-    QSslServer m_server;
-};
-}  // namespace
-
 TEST_F(UpdateSearchTest, AnUntrustedCertificateIsANetworkError)
 {
-    SelfSignedServer server;
-    if (!server.Start())
+    ibtest::TestHttpsServer server;
+    if (!server.Start(UpdateServer::Answer(200, "QOV2014")))
         GTEST_SKIP() << "no TLS or no openssl here";
     ShippedSettings::SetVendorSite(server.Origin());
     ForgetLog();

@@ -364,6 +364,13 @@ TEST_F(WUpdatesCheckTest, AWindowClosedDuringTheSearchGetsNoLateResult)
     WUpdatesCheck* w = WUpdatesCheck::Existing();
     ASSERT_NE(w, nullptr);
     QTRY_COMPARE_WITH_TIMEOUT(server->Requests(), 1, 20000);
+    // While the search runs: the texts it was built with and a busy bar.
+    QTRY_COMPARE(w->PBDownloadStatus->maximum(), 0);
+    EXPECT_EQ(w->LHeadline->text(), QStringLiteral("Looking for updates..."));
+    EXPECT_EQ(w->LMessage->text(), QStringLiteral("Searching for updates. Please be patient, thank you."));
+    EXPECT_EQ(w->BBCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(w->BBAction->text(), QStringLiteral("Download software package now..."));
+    EXPECT_FALSE(w->BBAction->isEnabled());
     QTest::mouseClick(w->BBCancel, Qt::LeftButton);
     QTRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
 
