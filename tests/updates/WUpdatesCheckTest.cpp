@@ -386,3 +386,17 @@ TEST_F(WUpdatesCheckTest, AWindowClosedDuringTheSearchGetsNoLateResult)
     EXPECT_EQ(again->LHeadline->text(), QStringLiteral("Latest release already installed !"));
     EXPECT_EQ(server->Requests(), 2);
 }
+
+TEST_F(WUpdatesCheckTest, AFolderOfThePackagesNameFailsTheDownloadAndStays)
+{
+    ASSERT_TRUE(QDir().mkpath(Package()));
+    ASSERT_TRUE(WriteFile(Package() + QStringLiteral("/inside.txt"), "inside"));
+    SetPackage(UpdateServer::Reply{UpdateServer::Answer(200, randomBytes(5000))});
+    WUpdatesCheck* w = StartDownload();
+    ASSERT_NE(w, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), QStringLiteral("An error occurred..."), 20000);
+    EXPECT_TRUE(QFileInfo(Package()).isDir());
+    EXPECT_EQ(FileBytes(Package() + QStringLiteral("/inside.txt")), QByteArray("inside"));
+    EXPECT_FALSE(QFileInfo::exists(Package() + QStringLiteral(".part")));
+    EXPECT_TRUE(NewEntries().last().startsWith(QStringLiteral("Warning | TCP network socket error #")));
+}
