@@ -267,25 +267,18 @@ TEST_F(SettingsDatabaseTest, AnUnreadableInstallationRecordIsNeverDue)
         const char* name;
         std::function<void()> spoil;
     };
+    const auto execute = [](const QString& sql) {
+        Database db;
+        db.DatabaseFile = dbPath();
+        db.EncryptionKey = key();
+        ASSERT_TRUE(db.Connect());
+        db.SQLExecute(sql);
+        db.Commit();
+        db.Close();
+    };
     const Case cases[] = {
-        {"no row", [] {
-             Database db;
-             db.DatabaseFile = dbPath();
-             db.EncryptionKey = key();
-             ASSERT_TRUE(db.Connect());
-             db.SQLExecute(QStringLiteral("DELETE FROM Installation"));
-             db.Commit();
-             db.Close();
-         }},
-        {"no table", [] {
-             Database db;
-             db.DatabaseFile = dbPath();
-             db.EncryptionKey = key();
-             ASSERT_TRUE(db.Connect());
-             db.SQLExecute(QStringLiteral("DROP TABLE Installation"));
-             db.Commit();
-             db.Close();
-         }},
+        {"no row", [&] { execute(QStringLiteral("DELETE FROM Installation")); }},
+        {"no table", [&] { execute(QStringLiteral("DROP TABLE Installation")); }},
         {"another key", [] {
              QFile::remove(dbPath());
              writeForeignSettingsFile(dbPath());
