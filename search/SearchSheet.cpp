@@ -1,9 +1,15 @@
 #include "search/SearchSheet.h"
 
+#include "core/CoreWindowKit.h"
 #include "core/GenericDialogues.h"
 
 #include <QLabel>
 #include <QPalette>
+
+SearchSheet::SearchSheet(QWidget* parent) : QDialog(parent, CoreWindowKit::DialogueFlags())
+{
+    CoreWindowKit::InstallDialogueKeys(this);
+}
 
 void SearchSheet::ShowStatusError(const QString& text)
 {

@@ -12,7 +12,9 @@ class QLabel;
 class SearchSheet : public QDialog {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    // A question's frame and keys: a close box and no other, Escape closes,
+    // Return presses the focused button only.
+    explicit SearchSheet(QWidget* parent);
 
     // The project window the sheet works on, bound once for its life.
     ProjectWindow* MyParentWindow = nullptr;

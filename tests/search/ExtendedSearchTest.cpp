@@ -24,6 +24,7 @@ protected:
     }
     static void Type(WExtendedSearch* s, const QString& text)
     {
+        QTest::mouseClick(s->CBSearchQuery->lineEdit(), Qt::LeftButton);
         s->CBSearchQuery->lineEdit()->selectAll();
         QTest::keyClick(s->CBSearchQuery->lineEdit(), Qt::Key_Delete);
         QTest::keyClicks(s->CBSearchQuery->lineEdit(), text);
@@ -60,8 +61,10 @@ TEST_F(ExtendedSearchTest, OpensWithTheDefaultsAndTheQuickSearchText)
     EXPECT_EQ(s->CBSearchQuery->currentText(), QStringLiteral("milk"));
     EXPECT_FALSE(s->BBSearch->isEnabled()) << "until the text or the areas change";
     EXPECT_EQ(s->BBSearch->text(), QStringLiteral("Search..."));
+    EXPECT_FALSE(s->windowFlags() & Qt::WindowMinMaxButtonsHint);
 
     // Return starts the search at once; records found close the sheet.
+    QTest::mouseClick(s->CBSearchQuery->lineEdit(), Qt::LeftButton);
     QTest::keyClick(s->CBSearchQuery->lineEdit(), Qt::Key_Return);
     QTRY_VERIFY(!s || !s->isVisible());
     EXPECT_EQ(v->LastSearchResults, QList<int>{0});
@@ -230,4 +233,16 @@ TEST_F(ExtendedSearchTest, AnUnreadableHistoryIsReportedAndTheSheetOpensAllTheSa
     EXPECT_EQ(s->CBSearchQuery->currentText(), QStringLiteral("milk"));
     EXPECT_EQ(SelectedRows(s->LBProjectAreas), (QList<int>{0, 1}));
     QTest::mouseClick(s->BBCancel, Qt::LeftButton);
+}
+
+TEST_F(ExtendedSearchTest, EscapeClosesTheSheetAndKeepsItsChoices)
+{
+    WProjectView* v = Open(MakeProject(FourRecords()));
+    QPointer<WExtendedSearch> s = OpenSheet(v);
+    ASSERT_TRUE(s);
+    Tick(s->CBCaseSensitivity);
+    QTest::keyClick(s->CBSearchQuery->lineEdit(), Qt::Key_Escape);
+    QTRY_VERIFY(!s || !s->isVisible());
+    EXPECT_TRUE(v->ProjectSearch->Value(QStringLiteral("CaseSensitive")).toBool());
+    EXPECT_TRUE(v->LastSearchResults.isEmpty());
 }

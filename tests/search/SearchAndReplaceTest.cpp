@@ -30,8 +30,11 @@ protected:
             rows << s->PMReplacementLocations->itemText(i);
         return rows;
     }
+    // Clicks into the field, as a user would before typing (so that Return
+    // reaches the field, not a button clicked before), and types the text.
     static void Fill(QLineEdit* field, const QString& text)
     {
+        QTest::mouseClick(field, Qt::LeftButton);
         field->selectAll();
         QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClicks(field, text);
@@ -71,6 +74,7 @@ TEST_F(SearchAndReplaceTest, TargetsAndTheSearchTextFollowTheWindow)
         EXPECT_EQ(s->PMSearchType->currentText(), QStringLiteral("RegEx search"));
         EXPECT_FALSE(s->CBWholeWordSearch->isEnabled());
         // Only the search field answers Return: here it starts nothing.
+        QTest::mouseClick(s->TFReplacementString, Qt::LeftButton);
         QTest::keyClick(s->TFReplacementString, Qt::Key_Return);
         EXPECT_TRUE(s->isVisible());
         EXPECT_EQ(s->LStatus->text(), QString());
@@ -142,6 +146,7 @@ TEST_F(SearchAndReplaceTest, MarkedRecordsOnlyAndAKeywordReplacedAsTyped)
     Fill(s->TFReplacementString, QStringLiteral("$1\\"));
     Choose(s->PMReplacementLocations, 1);
     ExpectNotice(QStringLiteral("1 position replaced in one record."));
+    QTest::mouseClick(s->TFSearchQuery, Qt::LeftButton);
     QTest::keyClick(s->TFSearchQuery, Qt::Key_Return);
     prompts.Verify();
     QTRY_VERIFY(!s || !s->isVisible());
