@@ -499,14 +499,15 @@ void WProjectInformation::reject()
 
 void WProjectInformation::closeEvent(QCloseEvent* event)
 {
+    App* app = App::instance();
+    const bool forced = app && app->DataExchange.Lookup(DataExchangeKeys::ForcedQuit, false).toBool();
     // A save under way must hand its key to the project window before the
-    // form may go.
-    if (ThreadSaveDatabaseSettingsCommunication) {
+    // form may go; only a forced quit, which closes that window too, does
+    // not wait for it.
+    if (ThreadSaveDatabaseSettingsCommunication && !forced) {
         event->ignore();
         return;
     }
-    App* app = App::instance();
-    const bool forced = app && app->DataExchange.Lookup(DataExchangeKeys::ForcedQuit, false).toBool();
     if (!forced && FlagUnsavedModifications) {
         const QString answer = WGenericTwoButtonDialogue::ShowMe(
             this, SayProject::WindowDiscardInputHeadline(), SayProject::WindowDiscardInputMessage(),

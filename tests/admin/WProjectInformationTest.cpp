@@ -325,6 +325,21 @@ TEST_F(WProjectInformationTest, TheCleanUp)
     EXPECT_FALSE(w->BBCleanProject->isEnabled());
 }
 
+TEST_F(WProjectInformationTest, AnUnreadableProjectInfoIsReported)
+{
+    const QString path = folder->File(QStringLiteral("odd.qov"));
+    ASSERT_TRUE(DbReader::MakeFile(path, Key(), QStringLiteral("CREATE TABLE Other (A VARCHAR)")));
+    WProjectView* v = Open(path, false);
+    ASSERT_TRUE(v->isVisible());
+    WProjectInformation* w = WProjectInformation::For(v);
+    EXPECT_FALSE(w->ShowMe());
+    EXPECT_TRUE(LogContains(QStringLiteral("WProjectInformation.ShowMe: Error in project file; cannot read data "
+                                           "from table 'ProjectInfo'."),
+                            QStringLiteral("Error")));
+    EXPECT_EQ(w->TFProjectDescription->text(), QString());
+    EXPECT_FALSE(w->BBSave->isEnabled());
+}
+
 TEST_F(WProjectInformationTest, AFlagThatTheKeyContradictsIsIgnored)
 {
     // A file that opens with the default key is not protected, whatever
