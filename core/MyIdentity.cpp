@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/AppPaths.h"
+#include "core/ConfigCheck.h"
 #include "core/CoreSeams.h"
 #include "core/InstallationKeys.h"
 #include "core/MyLog.h"
@@ -159,8 +160,14 @@ bool ConfigLoad()
         return false;
     }
     while (!rows->EOF_()) {
-        app->ConfigDetails.SetValue(rows->Field(QStringLiteral("Label")).StringValue(),
-                                    rows->Field(QStringLiteral("Value")).StringValue());
+        const QString label = rows->Field(QStringLiteral("Label")).StringValue();
+        QString value = rows->Field(QStringLiteral("Value")).StringValue();
+        // A stored value that is not of its key's form (a file edited or
+        // imported from elsewhere) must not reach the windows and tasks
+        // that read it; the key's factory value stands in.
+        if (ConfigCheck::IsKnownKey(label))
+            value = ConfigCheck::CheckedValue(label, value);
+        app->ConfigDetails.SetValue(label, value);
         rows->MoveNext();
     }
     rows->Close();
@@ -217,7 +224,10 @@ bool ConfigReset()
         id = ProductID();
     app->ConfigDetails = App::BuildConfiguration();
     app->ConfigDetails.SetValue(ConfigKeys::ID, id);
-    ConfigSave(false);
+    // The stored rows are gone by now; a save that fails leaves them gone,
+    // and that is no reset to report as done (the save showed its error).
+    if (!ConfigSave(false))
+        return false;
     MyLog::AddEntry(QStringLiteral("Info"),
                     QStringLiteral("Software configuration has been set back to factory defaults."));
     return true;

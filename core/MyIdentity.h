@@ -18,12 +18,14 @@ namespace MyIdentity {
 // Deletes an existing file and creates a new one with the installation dates
 // and the row ID = ProductID() followed by the live configuration.
 bool DatabaseCreate();
-// Puts every stored row over App::ConfigDetails, as text.
+// Puts every stored row over App::ConfigDetails, as text. A known key whose
+// stored value is not of its form (ConfigCheck) gets its factory value.
 bool ConfigLoad();
 // Replaces the stored rows by the live configuration.
 bool ConfigSave(bool quiet);
 // Empties the stored rows, makes the factory configuration live (keeping the
 // ID row, so that an exported settings file stays importable) and saves it.
+// False, with the error shown, when the rows could not be emptied or saved.
 bool ConfigReset();
 
 // The installation record: keys AppInitialExecutionDate and
