@@ -426,3 +426,63 @@ TEST_F(SettingsDatabaseTest, ShippedKeysKeepTheirFirstValues)
     EXPECT_TRUE(ShippedSettings::VendorSite().startsWith(QStringLiteral("https://")));
     EXPECT_FALSE(ShippedSettings::SupportEmail().isEmpty());
 }
+
+TEST_F(SettingsDatabaseTest, StoredValuesNotOfTheirFormLoadAsTheirFactoryValues)
+{
+    Start();
+    Stop();
+    const struct {
+        QString label, stored, loaded;
+    } rows[] = {
+        {QStringLiteral("DefaultFontSize"), QStringLiteral("10000"), QStringLiteral("12")},
+        {QStringLiteral("DefaultExportFontSize"), QStringLiteral("9"), QStringLiteral("9")},
+        {QStringLiteral("DefaultTextColour"), QStringLiteral("1|2"), QStringLiteral("0|0|0")},
+        {QStringLiteral("UpdateAutoSearch"), QStringLiteral("TRUE"), QStringLiteral("TRUE")},
+        {QStringLiteral("AutoProjectBackup"), QStringLiteral("maybe"), QStringLiteral("False")},
+        {QStringLiteral("DefaultRecordSeparatorID"), QStringLiteral("12"), QStringLiteral("0")},
+        {QStringLiteral("DefaultFont"), QString(70000, QLatin1Char('f')), QStringLiteral("Helvetica")},
+        // Not checked beyond their form here: an unknown label, and the
+        // location, which the location check then corrects.
+        {QStringLiteral("Unknown"), QStringLiteral("kept"), QStringLiteral("kept")},
+        {QStringLiteral("CurrentSoftwareLocation"), QStringLiteral("/elsewhere/ideabook"), AppPaths::ExecutablePath()},
+    };
+    {
+        Database db;
+        db.DatabaseFile = dbPath();
+        db.EncryptionKey = key();
+        ASSERT_TRUE(db.Connect());
+        for (const auto& r : rows) {
+            db.SQLExecute(QStringLiteral("DELETE FROM Configuration WHERE Label = ?"), {r.label});
+            db.SQLExecute(QStringLiteral("INSERT INTO Configuration (Label, Value) VALUES (?, ?)"), {r.label, r.stored});
+        }
+        ASSERT_FALSE(db.Error());
+        db.Commit();
+        db.Close();
+    }
+    Start();
+    for (const auto& r : rows)
+        EXPECT_EQ(MyIdentity::ValueAsText(app->ConfigDetails.Value(r.label)), r.loaded) << r.label.toStdString();
+    EXPECT_TRUE(LogContains(QStringLiteral("The location of the software has changed.")));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(SettingsDatabaseTest, AResetWhoseSaveFailsIsNoReset)
+{
+    Start();
+    {
+        Database db;
+        db.DatabaseFile = dbPath();
+        db.EncryptionKey = key();
+        ASSERT_TRUE(db.Connect());
+        ASSERT_TRUE(db.SQLExecute(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON Configuration WHEN NEW.Label = 'DefaultFont' "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+        db.Commit();
+        db.Close();
+    }
+    shown.clear();
+    EXPECT_FALSE(MyIdentity::ConfigReset());
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("MyIdentity.ConfigSave: DB engine error... "))) << shown[0].toStdString();
+    EXPECT_FALSE(LogContains(QStringLiteral("Software configuration has been set back to factory defaults.")));
+}

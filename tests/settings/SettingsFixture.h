@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/CoreSeams.h"
+#include "core/GenericDialogues.h"
 #include "core/MyIdentity.h"
 #include "core/ShippedSettings.h"
 #include "settings/SettingsInstall.h"
@@ -16,6 +17,10 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QComboBox>
 #include <QFile>
 #include <QMap>
@@ -84,12 +89,14 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(page).center());
     }
 
-    // Chooses a row of a pop-up menu as a user does: opens its list and
-    // clicks the row.
+    // Chooses another row of a pop-up menu as a user does: opens its list
+    // and clicks the row.
     static bool ChooseRow(QComboBox* popup, const QString& text)
     {
         const int row = popup->findText(text, Qt::MatchExactly);
-        if (row < 0)
+        // Choosing the row already chosen changes nothing; a test that does
+        // so by mistake would test nothing.
+        if (row < 0 || row == popup->currentIndex())
             return false;
         popup->showPopup();
         QAbstractItemView* view = popup->view();

@@ -6,8 +6,12 @@
 #include "core/App.h"
 #include "core/GenericDialogues.h"
 #include "core/MenuBarMain.h"
+#include "core/WMain.h"
+#include "projectwindow/WProjectView.h"
+#include "store/GeneralTasks.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QFontDatabase>
 #include <QLabel>
@@ -239,8 +243,7 @@ TEST_F(WManageConfigurationTest, CancelledChoicesChangeNothing)
     prompts.ExpectOpenUrl(QStringLiteral("/Newsletter/"));
     Click(w->BBNewsletter);
     ASSERT_EQ(prompts.OpenedUrls().size(), 1);
-    EXPECT_EQ(prompts.OpenedUrls().first().scheme(), QStringLiteral("http"));
-    EXPECT_EQ(prompts.OpenedUrls().first().path(), QStringLiteral("/Newsletter/"));
+    EXPECT_EQ(prompts.OpenedUrls().first(), QUrl(QStringLiteral("https://www.ideabook-notes.example/Newsletter/")));
     EXPECT_FALSE(w->BBSave->isEnabled());
 
     // Clicking a check box twice: the value is as before, the edit flag set.
@@ -327,8 +330,9 @@ TEST_F(WManageConfigurationTest, StoredValuesWithoutARowShowAndWriteTheFactoryCh
         EXPECT_EQ(w->TFCustomRecordSeparator->isEnabled(), c.fieldEnabled);
         EXPECT_EQ(LiveText(QStringLiteral("DefaultRecordSeparatorID")), QString::number(c.row));
         EXPECT_EQ(LiveText(QStringLiteral("DefaultRecordSeparatorLine")), c.liveLine);
-        if (c.fieldEnabled)
+        if (c.fieldEnabled) {
             EXPECT_EQ(w->TFCustomRecordSeparator->text(), c.line);
+        }
         EXPECT_EQ(w->PMDefaultFontSize->currentText(), QStringLiteral("12"));
         EXPECT_EQ(LiveText(QStringLiteral("DefaultFontSize")), QStringLiteral("12"));
         EXPECT_EQ(LiveText(QStringLiteral("DefaultExportFontSize")), QStringLiteral("11"));
@@ -377,4 +381,115 @@ TEST_F(WManageConfigurationTest, CloseQuestionSavesOnlyOnItsFirstAnswer)
         EXPECT_EQ(Stored(QStringLiteral("DefaultFontSize")), c.saved ? size : storedSize);
         EXPECT_EQ(LiveText(QStringLiteral("DefaultFontSize")), c.saved ? size : storedSize);
     }
+}
+
+TEST_F(WManageConfigurationTest, TheSettingsCommandAndTheStartWindowButtonShowTheOneWindow)
+{
+    ASSERT_TRUE(App::instance()->_MIAdminGeneralSettings_Action());
+    QPointer<WManageConfiguration> w = WManageConfiguration::Existing();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    WMain* start = WMain::Instance();
+    ASSERT_TRUE(start);
+    Click(start->BBSettings);
+    EXPECT_EQ(WManageConfiguration::Existing(), w.data());
+    Click(w->BBClose);
+    QTRY_VERIFY(!w);
+    Click(start->BBSettings);
+    QTRY_VERIFY(WManageConfiguration::Existing());
+    EXPECT_NE(WManageConfiguration::Existing(), w.data());
+}
+
+TEST_F(WManageConfigurationTest, AQuitWithUnsavedEditsAsksAndGoesOnAfterEitherAnswer)
+{
+    const struct {
+        const char* answer;
+        const char* size;
+    } cases[] = {{"Save settings", "50"}, {"Ignore", "60"}};
+    for (const auto& c : cases) {
+        const QString answer = QString::fromLatin1(c.answer);
+        SCOPED_TRACE(c.answer);
+        QPointer<WManageConfiguration> w = OpenWindow();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(ChooseRow(w->PMDefaultFontSize, QString::fromLatin1(c.size)));
+        ASSERT_TRUE(w->BBSave->isEnabled());
+        prompts.ExpectDialog(kSaveQuestion, PromptScript::Press(answer));
+        EXPECT_TRUE(App::instance()->Quit());
+        QTRY_VERIFY(!w);
+        EXPECT_TRUE(LogContains(QStringLiteral("Goodbye.")));
+        // A fresh application object for the second answer.
+        m_app.reset();
+        m_app = std::make_unique<App>();
+        ASSERT_TRUE(MyIdentity::ConfigLoad());
+    }
+    EXPECT_EQ(Stored(QStringLiteral("DefaultFontSize")), QStringLiteral("50"));
+}
+
+TEST_F(WManageConfigurationTest, ATranslatedTwinTextChangesOnlyItsOwnLabel)
+{
+    Localized::LoadTranslations(Localized::CurrentLanguage(),
+                                {{QStringLiteral("WManageConfiguration.SayLPMDefaultExportFont"), QStringLiteral("Schrift")},
+                                 {QStringLiteral("SayConfiguration.SaveSettings"), QStringLiteral("Sichern")}});
+    QPointer<WManageConfiguration> w = OpenWindow();
+    Localized::ClearTranslations();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->LPMDefaultExportFont->text(), QStringLiteral("Schrift"));
+    EXPECT_EQ(w->LPMDefaultFont->text(), QStringLiteral("Font type"));
+    EXPECT_EQ(w->BBSave->text(), QStringLiteral("Sichern"));
+    EXPECT_EQ(w->LExportLayoutHeadline->text(), QStringLiteral("Text styles used for \"pure text\" output (view, print)"));
+    ShowPage(w, 1);
+    EXPECT_EQ(w->LFileAssociationsInfo->text(),
+              QStringLiteral("*.qov project files are associated with PELLOR Mindloft, so you may open them by "
+                             "double-clicking a project. If this is not working, please use above button to reassign "
+                             "file associations (see documentation for details)."));
+    EXPECT_EQ(w->LNewsletter->text(), QStringLiteral("Stay current about upcoming products and services. Subscribe to "
+                                                     "our newsletter now... please visit our website for details !"));
+    EXPECT_EQ(w->CBUpdateAutoSearch->text(), QStringLiteral("Searching automatically for software updates"));
+    EXPECT_EQ(w->CBProjectBackup->text(), QStringLiteral("Automatically backup project files"));
+    EXPECT_EQ(w->LTab0Section1->text(), QStringLiteral("Update Notifications"));
+    EXPECT_EQ(w->LTab0Section2->text(), QStringLiteral("Default Home Directory"));
+    EXPECT_EQ(w->LTab0Section3->text(), QStringLiteral("File Associations"));
+    EXPECT_EQ(w->LTab0Section4->text(), QStringLiteral("Project Snapshots"));
+    EXPECT_EQ(w->BBNewsletter->text(), QStringLiteral("Visit website..."));
+    EXPECT_EQ(w->BBSelectHomeDirectory->text(), QStringLiteral("Select location..."));
+    EXPECT_EQ(w->BBSetFileAssociations->text(), QStringLiteral("Set file associations"));
+    EXPECT_EQ(w->BBDeleteFileAssociations->text(), QStringLiteral("Remove file associations"));
+    ShowPage(w, 0);
+    EXPECT_EQ(w->LTab1Section1->text(), QStringLiteral("Layout"));
+    EXPECT_EQ(w->LTab1Section2->text(), QStringLiteral("Sharing Options"));
+    EXPECT_EQ(w->LRecordSeparator->text(), QStringLiteral("Record separator (view, print, export)"));
+    EXPECT_EQ(w->LPMDefaultFontSize->text(), QStringLiteral("Font size"));
+    EXPECT_EQ(w->LPMDefaultExportFontSize->text(), QStringLiteral("Font size"));
+    EXPECT_EQ(w->LPMDefaultTextColour->text(), QStringLiteral("Text colour"));
+    EXPECT_EQ(w->LPMDefaultExportTextColour->text(), QStringLiteral("Text colour"));
+    EXPECT_EQ(w->BBDefaultTextColour->text(), QStringLiteral("Select colour..."));
+    EXPECT_EQ(w->BBDefaultExportTextColour->text(), QStringLiteral("Select colour..."));
+}
+
+TEST_F(WManageConfigurationTest, TheNextRecordWrittenUsesTheSavedDefaults)
+{
+    const QStringList fonts = QFontDatabase::families();
+    QPointer<WManageConfiguration> w = OpenWindow();
+    ASSERT_TRUE(w);
+    const QString font = fonts.last() == w->PMDefaultFont->currentText() ? fonts.first() : fonts.last();
+    ASSERT_TRUE(ChooseRow(w->PMDefaultFont, font));
+    ASSERT_TRUE(ChooseRow(w->PMDefaultFontSize, QStringLiteral("24")));
+    prompts.ExpectColor(QColor(255, 128, 0));
+    Click(w->BBDefaultTextColour);
+    Click(w->BBSave);
+    QTRY_VERIFY(!w);
+
+    const QString path = folder->File(QStringLiteral("defaults.qov"));
+    QString error;
+    ASSERT_TRUE(GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime(), &error)) << error.toStdString();
+    GeneralTasks::AddOpenProjectFile(path);
+    QPointer<WProjectView> view = new WProjectView();
+    ASSERT_TRUE(view->ShowMe(path));
+    Click(view->BBRecordsAdd);
+    const QStringList texts =
+        DbReader::Column(path, ShippedSettings::DefaultProjectKey(), QStringLiteral("SELECT Text FROM Data"));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(font)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("\\fs48"))) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("\\red255\\green128\\blue0"))) << texts[0].toStdString();
 }
