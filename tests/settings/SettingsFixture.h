@@ -10,7 +10,6 @@
 #include "core/GenericDialogues.h"
 #include "core/MyIdentity.h"
 #include "core/ShippedSettings.h"
-#include "settings/SettingsInstall.h"
 #include "settings/WManageConfiguration.h"
 #include "support/DbReader.h"
 #include "support/ProjectAppFixture.h"
@@ -35,8 +34,9 @@ protected:
     void SetUp() override
     {
         ibtest::ProjectAppFixture::SetUp();
+        // The test program installed every subsystem, the settings window
+        // among them; this goes back to just that.
         CoreSeams::ResetToDefaults();
-        InstallSettings();
         CoreSeams::hooks().ShowLogMessage = [this](const QString& text) { shown.append(text); };
         ASSERT_TRUE(MyIdentity::DatabaseCreate());
         ASSERT_TRUE(MyIdentity::ConfigLoad());
