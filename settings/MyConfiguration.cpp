@@ -9,9 +9,11 @@
 #include "core/MyLog.h"
 #include "core/Say1.h"
 #include "core/ShippedSettings.h"
+#include "core/StartFolders.h"
 #include "framework/Database.h"
 #include "framework/Dialogs.h"
 #include "framework/PrintBlocks.h"
+#include "framework/Transaction.h"
 #include "settings/SayConfiguration.h"
 
 #include <QDir>
@@ -19,7 +21,6 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTextEdit>
 #include <algorithm>
 #include <filesystem>
@@ -45,10 +46,7 @@ void logEngineError(const QString& routine, const Database& db)
                           QStringLiteral(": ") + db.ErrorMessage());
 }
 
-QString desktopFile(const QString& name)
-{
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).filePath(name);
-}
+QString desktopFile(const QString& name) { return QDir(StartFolders::Desktop()).filePath(name); }
 
 QString lineEnd() { return QString(QLatin1Char(MyLog::LineEnd)); }
 
@@ -86,24 +84,6 @@ void syncToDisk(const QString& path)
     ::fsync(fd);
     ::close(fd);
 }
-
-// Rolls back what the connection began unless it was committed.
-class RollbackUnlessCommitted {
-public:
-    explicit RollbackUnlessCommitted(Database& db) : m_db(db) {}
-    ~RollbackUnlessCommitted()
-    {
-        if (!m_committed && m_db.IsConnected() && m_db.InTransaction())
-            m_db.Rollback();
-    }
-    RollbackUnlessCommitted(const RollbackUnlessCommitted&) = delete;
-    RollbackUnlessCommitted& operator=(const RollbackUnlessCommitted&) = delete;
-    void Committed() { m_committed = true; }
-
-private:
-    Database& m_db;
-    bool m_committed = false;
-};
 
 struct Row {
     QString label;
@@ -160,7 +140,7 @@ MyConfiguration::ImportResult checkAndClean(const QString& path)
     }
     rows->Close();
 
-    RollbackUnlessCommitted guard(db);
+    Transaction write(db);
     db.SQLExecute(QStringLiteral("DELETE FROM Configuration"));
     for (const Row& row : kept) {
         DatabaseRecord record;
@@ -168,13 +148,10 @@ MyConfiguration::ImportResult checkAndClean(const QString& path)
         record.Column(QStringLiteral("Value"), row.value);
         db.InsertRecord(QStringLiteral("Configuration"), record);
     }
-    if (!db.Error())
-        db.Commit();
-    if (db.Error()) {
+    if (!write.Commit()) {
         logEngineError(kImportRoutine, db);
         return ImportResult::Failed;
     }
-    guard.Committed();
     db.Close();
     return ImportResult::Imported;
 }
@@ -306,8 +283,7 @@ bool ExportAppSettingsDB(QWidget* parent)
 bool ImportAppSettingsDB(QWidget* parent)
 {
     const QString source = Dialogs::GetOpenFileName(parent, SayConfiguration::BBTasksMenu6(),
-                                                    desktopFile(QStringLiteral("QOV.AppSettings.db")),
-                                                    QString());
+                                                    StartFolders::Desktop(), QString());
     if (source.isEmpty() || !QFileInfo(source).isFile())
         return false;
     switch (ImportSettingsFile(source)) {

@@ -8,6 +8,7 @@
 #include "core/MyIdentity.h"
 #include "core/Say1.h"
 #include "core/ShippedSettings.h"
+#include "core/StartFolders.h"
 #include "framework/Dialogs.h"
 #include "settings/ConfigurationRows.h"
 #include "settings/MyConfiguration.h"
@@ -28,7 +29,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QUrl>
@@ -131,8 +131,7 @@ void WManageConfiguration::Show()
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
-    raise();
-    activateWindow();
+    Dialogs::BringToFront(this);
 }
 
 WManageConfiguration::WManageConfiguration()
@@ -696,8 +695,8 @@ void WManageConfiguration::LHomeDirectoryInfo_Open()
 
 void WManageConfiguration::BBSelectHomeDirectory_Action()
 {
-    const QString chosen = Dialogs::GetExistingDirectory(
-        this, QString(), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    // The Desktop, not the current home folder, as the dialogue's start.
+    const QString chosen = Dialogs::GetExistingDirectory(this, QString(), StartFolders::Desktop());
     if (chosen.isEmpty() || !QFileInfo(chosen).isDir())
         return;
     SetConfig(ConfigKeys::DefaultHomeDirectory, QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()));

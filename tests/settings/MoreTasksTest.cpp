@@ -7,6 +7,7 @@
 #include "support/DbReader.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 
@@ -192,6 +193,10 @@ TEST_F(MoreTasksTest, ExportAndImportThroughTheMenu)
     // Export: the stored file, not the unsaved edit; the window stays as it is.
     prompts.ExpectSaveFile(exported, QStringLiteral("Export configuration (save AppSettings.db)..."));
     ASSERT_TRUE(ChooseTask(w, 6));
+    ASSERT_EQ(prompts.FileRequests().size(), 1);
+    EXPECT_EQ(prompts.FileRequests()[0].suggestedName, QStringLiteral("QOV.AppSettings.db"));
+    EXPECT_TRUE(QFileInfo(prompts.FileRequests()[0].startFolder).isDir());
+    EXPECT_TRUE(prompts.FileRequests()[0].filter.isEmpty());
     EXPECT_EQ(Bytes(exported), Bytes(SettingsFile()));
     EXPECT_EQ(WManageConfiguration::Existing(), w.data());
     EXPECT_TRUE(w->BBSave->isEnabled());

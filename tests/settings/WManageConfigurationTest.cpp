@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -232,6 +233,10 @@ TEST_F(WManageConfigurationTest, CancelledChoicesChangeNothing)
     ShowPage(w, 1);
     prompts.ExpectDirectory(QString());
     Click(w->BBSelectHomeDirectory);
+    // It starts on the Desktop, not on the stored home folder.
+    ASSERT_EQ(prompts.FileRequests().size(), 1);
+    EXPECT_NE(prompts.FileRequests()[0].startFolder, home);
+    EXPECT_TRUE(QFileInfo(prompts.FileRequests()[0].startFolder).isDir());
     // A chosen folder that is gone counts as no choice.
     prompts.ExpectDirectory(folder->File(QStringLiteral("gone")));
     Click(w->BBSelectHomeDirectory);
