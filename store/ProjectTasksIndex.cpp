@@ -19,6 +19,8 @@
 #include <QSet>
 #include <QSignalBlocker>
 
+#include <sqlite3.h>
+
 using namespace StoreInternal;
 
 namespace {
@@ -121,6 +123,10 @@ bool GetRecordIndex(ProjectWindow* view, bool keepSelection)
         } else {
             const QString index = rs->EOF_() ? QString() : rs->Field(QStringLiteral("RecordIndex")).StringValue();
             rs.reset();
+            // The pages of a long index stay in the connection's cache for
+            // nothing: the list is the working copy from now on.
+            if (sqlite3* handle = view->Session().ProjectDatabase->Handle())
+                sqlite3_db_release_memory(handle);
             // No field of an entry holds a TAB, so no field may match across
             // one: an entry with an empty field (older files hold empty
             // headlines) then ends at its own two TABs, and a damaged entry
