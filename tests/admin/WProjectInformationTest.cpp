@@ -248,6 +248,14 @@ TEST_F(WProjectInformationTest, AReKeyThatDoesNotTakeIsShownAndChangesNothing)
     EXPECT_FALSE(w->BBClose->isEnabled());
     EXPECT_FALSE(w->BBCleanProject->isEnabled());
     EXPECT_FALSE(w->BBPasswordTool->isEnabled());
+    // The form stays editable, but nothing starts a second save or the
+    // generator while this one runs.
+    ClickBox(w->CBEncryption);
+    ClickBox(w->CBEncryption);
+    TypeInto(w->TFProjectPassword, QStringLiteral("2"));
+    EXPECT_FALSE(w->BBSave->isEnabled());
+    EXPECT_FALSE(w->BBPasswordTool->isEnabled());
+    EXPECT_EQ(w->BBSave->text(), QStringLiteral("Please wait..."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->LInformation1->text().isEmpty(); }, 30000));
     reader->Rollback();
     reader->Close();
@@ -268,9 +276,10 @@ TEST_F(WProjectInformationTest, AReKeyThatDoesNotTakeIsShownAndChangesNothing)
     QTest::mouseClick(v->BBRecordsAdd, Qt::LeftButton);
     EXPECT_EQ(DbReader::Value(path, Key(), QStringLiteral("SELECT count(*) FROM Data")).toInt(), 4);
 
-    // A second try, with nothing in the way, takes.
+    // A second try, with nothing in the way, takes the password as the form
+    // holds it now.
     ASSERT_TRUE(SaveAndWaitClosed(w));
-    EXPECT_TRUE(DbReader::OpensWith(path, QStringLiteral("abc1")));
+    EXPECT_TRUE(DbReader::OpensWith(path, QStringLiteral("abc12")));
 }
 
 TEST_F(WProjectInformationTest, ClosingWithUnsavedInputAsks)
