@@ -10,6 +10,7 @@
 #include "core/ShippedSettings.h"
 #include "core/StartFolders.h"
 #include "framework/Dialogs.h"
+#include "framework/SharedWindow.h"
 #include "settings/ConfigurationRows.h"
 #include "settings/MyConfiguration.h"
 #include "settings/SayConfiguration.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -35,12 +35,6 @@
 #include <QValidator>
 
 namespace {
-
-QPointer<WManageConfiguration>& instanceSlot()
-{
-    static QPointer<WManageConfiguration> p;
-    return p;
-}
 
 const QColor kNoteGrey(96, 96, 96);
 
@@ -117,15 +111,10 @@ void FieldStatusSign::paintEvent(QPaintEvent*)
 
 WManageConfiguration* WManageConfiguration::Instance()
 {
-    if (!instanceSlot()) {
-        auto* w = new WManageConfiguration;
-        instanceSlot() = w;
-        w->show();
-    }
-    return instanceSlot();
+    return SharedWindow<WManageConfiguration>::Instance([] { return new WManageConfiguration; });
 }
 
-WManageConfiguration* WManageConfiguration::Existing() { return instanceSlot(); }
+WManageConfiguration* WManageConfiguration::Existing() { return SharedWindow<WManageConfiguration>::Existing(); }
 
 void WManageConfiguration::Show()
 {
@@ -154,8 +143,7 @@ WManageConfiguration::WManageConfiguration()
 
 WManageConfiguration::~WManageConfiguration()
 {
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WManageConfiguration>::Forget(this);
 }
 
 void WManageConfiguration::Layout()
@@ -417,8 +405,7 @@ void WManageConfiguration::closeEvent(QCloseEvent* event)
     }
     // Released at once: the next request builds a new window even before
     // this one is deleted.
-    if (instanceSlot() == this)
-        instanceSlot() = nullptr;
+    SharedWindow<WManageConfiguration>::Forget(this);
     QWidget::closeEvent(event);
     if (!reopening)
         CoreWindowKit::KeepAWindowOpen(this);
@@ -652,30 +639,39 @@ void WManageConfiguration::TFCustomRecordSeparator_KeyUp()
 
 // --- global preferences --------------------------------------------------------------------
 
+// The two check boxes are twins: each mirrors one switch of the
+// configuration and has its own sign.
+void WManageConfiguration::SwitchOpen(QCheckBox* box, const QString& key, FieldStatusSign* sign)
+{
+    box->setChecked(ConfigSwitch(key));
+    sign->update();
+}
+
+void WManageConfiguration::SwitchAction(QCheckBox* box, const QString& key, FieldStatusSign* sign)
+{
+    BBSave->setEnabled(true);
+    SetConfig(key, box->isChecked());
+    sign->update();
+}
+
 void WManageConfiguration::CBUpdateAutoSearch_Open()
 {
-    CBUpdateAutoSearch->setChecked(ConfigSwitch(ConfigKeys::UpdateAutoSearch));
-    CSignCBUpdateAutoSearch->update();
+    SwitchOpen(CBUpdateAutoSearch, ConfigKeys::UpdateAutoSearch, CSignCBUpdateAutoSearch);
 }
 
 void WManageConfiguration::CBUpdateAutoSearch_Action()
 {
-    BBSave->setEnabled(true);
-    SetConfig(ConfigKeys::UpdateAutoSearch, CBUpdateAutoSearch->isChecked());
-    CSignCBUpdateAutoSearch->update();
+    SwitchAction(CBUpdateAutoSearch, ConfigKeys::UpdateAutoSearch, CSignCBUpdateAutoSearch);
 }
 
 void WManageConfiguration::CBProjectBackup_Open()
 {
-    CBProjectBackup->setChecked(ConfigSwitch(ConfigKeys::AutoProjectBackup));
-    CSignCBProjectBackup->update();
+    SwitchOpen(CBProjectBackup, ConfigKeys::AutoProjectBackup, CSignCBProjectBackup);
 }
 
 void WManageConfiguration::CBProjectBackup_Action()
 {
-    BBSave->setEnabled(true);
-    SetConfig(ConfigKeys::AutoProjectBackup, CBProjectBackup->isChecked());
-    CSignCBProjectBackup->update();
+    SwitchAction(CBProjectBackup, ConfigKeys::AutoProjectBackup, CSignCBProjectBackup);
 }
 
 void WManageConfiguration::BBNewsletter_Action()

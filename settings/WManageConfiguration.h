@@ -209,6 +209,9 @@ private:
     void ColourAction(const LayoutGroup& group);
     void ShowSampleText(const LayoutGroup& group);
 
+    void SwitchOpen(QCheckBox* box, const QString& key, FieldStatusSign* sign);
+    void SwitchAction(QCheckBox* box, const QString& key, FieldStatusSign* sign);
+
     // A live configuration value, and the writing of one.
     QVariant Config(const QString& key) const;
     void SetConfig(const QString& key, const QVariant& value);

@@ -31,6 +31,23 @@ int configurationCount()
     return DbReader::Value(dbPath(), key(), QStringLiteral("SELECT COUNT(*) FROM Configuration")).toInt();
 }
 
+// From now on the settings file refuses to take a DefaultFont row, as a
+// full disk would refuse a write.
+bool refuseDefaultFontRows()
+{
+    Database db;
+    db.DatabaseFile = dbPath();
+    db.EncryptionKey = key();
+    if (!db.Connect())
+        return false;
+    const bool made = db.SQLExecute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON Configuration WHEN NEW.Label = 'DefaultFont' "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    db.Commit();
+    db.Close();
+    return made;
+}
+
 // A settings file that opens only with another key.
 void writeForeignSettingsFile(const QString& path)
 {
@@ -379,18 +396,8 @@ TEST_F(SettingsDatabaseTest, FactoryConfigurationHoldsTheThirteenKeysInOrderWith
 TEST_F(SettingsDatabaseTest, AFailedSaveKeepsTheRowsFromBeforeIt)
 {
     Start();
-    {
-        // One row that the engine refuses, in the middle of the save.
-        Database db;
-        db.DatabaseFile = dbPath();
-        db.EncryptionKey = key();
-        ASSERT_TRUE(db.Connect());
-        ASSERT_TRUE(db.SQLExecute(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON Configuration WHEN NEW.Label = 'DefaultFont' "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
-        db.Commit();
-        db.Close();
-    }
+    // One row that the engine refuses, in the middle of the save.
+    ASSERT_TRUE(refuseDefaultFontRows());
     const auto before = configurationRows();
     app->ConfigDetails.SetValue(QStringLiteral("DefaultFont"), QStringLiteral("Times"));
     app->ConfigDetails.SetValue(QStringLiteral("DefaultFontSize"), 30);
@@ -469,17 +476,7 @@ TEST_F(SettingsDatabaseTest, StoredValuesNotOfTheirFormLoadAsTheirFactoryValues)
 TEST_F(SettingsDatabaseTest, AResetWhoseSaveFailsIsNoReset)
 {
     Start();
-    {
-        Database db;
-        db.DatabaseFile = dbPath();
-        db.EncryptionKey = key();
-        ASSERT_TRUE(db.Connect());
-        ASSERT_TRUE(db.SQLExecute(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON Configuration WHEN NEW.Label = 'DefaultFont' "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
-        db.Commit();
-        db.Close();
-    }
+    ASSERT_TRUE(refuseDefaultFontRows());
     shown.clear();
     EXPECT_FALSE(MyIdentity::ConfigReset());
     ASSERT_EQ(shown.size(), 1);

@@ -59,6 +59,16 @@ protected:
     {
         return popupmenus::ChooseFromMenu([w] { QTest::mouseClick(w->BBTasks, Qt::LeftButton); }, row);
     }
+    // Row of the menu, confirmed, its completion note answered: the window
+    // that takes the place of w, which is gone.
+    WManageConfiguration* ConfirmedTaskReopens(QPointer<WManageConfiguration>& w, int row)
+    {
+        prompts.ExpectDialog(kConfirm, Confirmation(QStringLiteral("Proceed")));
+        prompts.ExpectDialog(kDone, CompletionNote());
+        EXPECT_TRUE(ChooseTask(w, row));
+        EXPECT_TRUE(QTest::qWaitFor([&w] { return w.isNull(); }, 5000));
+        return WManageConfiguration::Existing();
+    }
     // An unsaved edit: font size 33.
     static void Edit(WManageConfiguration* w) { ASSERT_TRUE(ChooseRow(w->PMDefaultFontSize, QStringLiteral("33"))); }
 };
@@ -105,11 +115,7 @@ TEST_F(MoreTasksTest, RestoreDropsUnsavedEditsAndShowsANewWindowWithoutAQuestion
     QPointer<WManageConfiguration> w = OpenWindow();
     ASSERT_TRUE(w);
     Edit(w);
-    prompts.ExpectDialog(kConfirm, Confirmation(QStringLiteral("Proceed")));
-    prompts.ExpectDialog(kDone, CompletionNote());
-    ASSERT_TRUE(ChooseTask(w, 0));
-    QTRY_VERIFY(!w);
-    QPointer<WManageConfiguration> reopened = WManageConfiguration::Existing();
+    QPointer<WManageConfiguration> reopened = ConfirmedTaskReopens(w, 0);
     ASSERT_TRUE(reopened);
     EXPECT_TRUE(reopened->isVisible());
     EXPECT_EQ(reopened->PMDefaultFontSize->currentText(), QStringLiteral("12"));
@@ -119,10 +125,7 @@ TEST_F(MoreTasksTest, RestoreDropsUnsavedEditsAndShowsANewWindowWithoutAQuestion
 
     // The new window's own menu works: a second restore.
     Edit(reopened);
-    prompts.ExpectDialog(kConfirm, Confirmation(QStringLiteral("Proceed")));
-    prompts.ExpectDialog(kDone, CompletionNote());
-    ASSERT_TRUE(ChooseTask(reopened, 0));
-    QTRY_VERIFY(!reopened);
+    ASSERT_TRUE(ConfirmedTaskReopens(reopened, 0));
     EXPECT_EQ(LiveText(QStringLiteral("DefaultFontSize")), QStringLiteral("12"));
 }
 
@@ -134,11 +137,7 @@ TEST_F(MoreTasksTest, FactoryResetShowsTheFactoryValuesAndKeepsTheIdRow)
     ASSERT_TRUE(MyIdentity::ConfigSave(true));
     QPointer<WManageConfiguration> w = OpenWindow();
     ASSERT_TRUE(w);
-    prompts.ExpectDialog(kConfirm, Confirmation(QStringLiteral("Proceed")));
-    prompts.ExpectDialog(kDone, CompletionNote());
-    ASSERT_TRUE(ChooseTask(w, 1));
-    QTRY_VERIFY(!w);
-    QPointer<WManageConfiguration> reopened = WManageConfiguration::Existing();
+    QPointer<WManageConfiguration> reopened = ConfirmedTaskReopens(w, 1);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->PMDefaultFontSize->currentText(), QStringLiteral("12"));
     EXPECT_EQ(reopened->PMRecordSeparator->currentIndex(), 0);
