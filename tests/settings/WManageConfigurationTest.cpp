@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -497,4 +498,29 @@ TEST_F(WManageConfigurationTest, TheNextRecordWrittenUsesTheSavedDefaults)
     EXPECT_TRUE(texts[0].contains(font)) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("\\fs48"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("\\red255\\green128\\blue0"))) << texts[0].toStdString();
+}
+
+TEST_F(WManageConfigurationTest, EachFieldStatusSignIsABoxGreyOnItsTopAndLeftEdges)
+{
+    QPointer<WManageConfiguration> w = OpenWindow();
+    ASSERT_TRUE(w);
+    const QColor grey(160, 160, 160);
+    const QColor fill(178, 243, 226);
+    for (QWidget* sign : {static_cast<QWidget*>(w->CSignDefaultLayout), static_cast<QWidget*>(w->CSignRecordSeparator),
+                          static_cast<QWidget*>(w->CSignDefaultExportLayout),
+                          static_cast<QWidget*>(w->CSignCBUpdateAutoSearch),
+                          static_cast<QWidget*>(w->CSignCBProjectBackup)}) {
+        SCOPED_TRACE(sign->objectName().toStdString());
+        EXPECT_EQ(sign->size(), QSize(40, 20));
+        EXPECT_EQ(sign->focusPolicy(), Qt::NoFocus);
+        const QImage image = sign->grab().toImage();
+        ASSERT_EQ(image.size(), QSize(40, 20));
+        EXPECT_EQ(QColor(image.pixel(0, 0)), grey);
+        EXPECT_EQ(QColor(image.pixel(20, 0)), grey);
+        EXPECT_EQ(QColor(image.pixel(0, 10)), grey);
+        EXPECT_EQ(QColor(image.pixel(1, 1)), fill);
+        EXPECT_EQ(QColor(image.pixel(39, 10)), fill);
+        EXPECT_EQ(QColor(image.pixel(20, 19)), fill);
+        EXPECT_EQ(QColor(image.pixel(39, 19)), fill);
+    }
 }
