@@ -3,6 +3,7 @@
 #include "core/MyLog.h"
 #include "core/Say1.h"
 #include "projectwindow/WProjectView.h"
+#include "store/DoorKeys.h"
 #include "store/ProjectDoors.h"
 
 namespace ProjectCommands {
@@ -124,7 +125,7 @@ bool SearchAndReplace(WProjectView* window)
 bool SearchProject(WProjectView* window, const QString& query)
 {
     Dictionary settings;
-    settings.SetValue(QStringLiteral("Query"), query);
+    settings.SetValue(DoorKeys::Query, query);
     const bool found = call(window, QStringLiteral("SearchProject"), answer(false), settings).result;
     // The caller's contract: the button reads "Search..." again and the
     // enable rules are applied, whatever the outcome.

@@ -3,6 +3,7 @@
 #include "search/ProjectTasksSearch.h"
 #include "search/WExtendedSearch.h"
 #include "search/WSearchAndReplace.h"
+#include "store/DoorKeys.h"
 #include "store/ProjectDoors.h"
 
 namespace {
@@ -29,7 +30,7 @@ void InstallSearch()
     using ProjectDoors::DoorResult;
     ProjectDoors::Install(QStringLiteral("SearchProject"), [](ProjectWindow* window, const DoorCall& call) {
         DoorResult r;
-        r.result = ProjectTasks::SearchProject(window, call.settings.Value(QStringLiteral("Query")).toString(),
+        r.result = ProjectTasks::SearchProject(window, call.settings.Value(DoorKeys::Query).toString(),
                                                nullptr);
         return r;
     });

@@ -2,8 +2,11 @@
 // Where the tests find the source tree, the build and the shipped settings,
 // and the home folder they run in.
 #include <QString>
+#include <QTemporaryDir>
 
-class QTemporaryDir;
+#include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace ibtest {
 
@@ -19,5 +22,25 @@ QString ShippedSettingsFile();
 // or runtime folders (Qt's test mode moves only some of them). False when
 // the folder could not be made.
 bool UseOwnHome(const QTemporaryDir& home);
+
+// The body of a test program's main: the offscreen platform, a home of the
+// tests' own, GoogleTest, then the application object `App`, `install` run
+// once it exists, and every test.
+template <typename App>
+int RunTests(int argc, char** argv, void (*install)() = nullptr)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!UseOwnHome(home)) {
+        std::fputs("tests: no temporary home folder could be made\n", stderr);
+        return 1;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    App app(argc, argv);
+    if (install)
+        install();
+    return RUN_ALL_TESTS();
+}
 
 }  // namespace ibtest
