@@ -10,6 +10,8 @@
 #include "output/WShowRecordsOutput.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFrame>
 #include <QLabel>
 #include <QProcess>
@@ -90,6 +92,10 @@ TEST_F(ShowRecordsTest, OneViewerForEveryProjectKeepsItsPlaceAndSize)
     ASSERT_TRUE(ProjectTasks::ShowRecords(a, Settings(QStringLiteral("rtf"), false, false, false), true));
     WShowRecordsOutput* first = Viewer();
     ASSERT_TRUE(first);
+    // A new viewer stands in the plain centre of the main screen.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_NEAR(first->frameGeometry().center().x(), screen.center().x(), 1);
+    EXPECT_NEAR(first->frameGeometry().center().y(), screen.center().y(), 1);
     first->resize(first->width() + 120, first->height() + 40);
     first->move(37, 41);
     const QRect placed = first->geometry();
