@@ -395,7 +395,12 @@ TEST_F(AttachmentTasksTest, TheRealFileDialogueOpensInTheHomeFolderWithItsOwnCap
             if (open && open->isEnabled()) {
                 poll.stop();
                 QTest::mouseClick(open, Qt::LeftButton);
-            } else if (giveUp.hasExpired()) {
+            } else if (!giveUp.hasExpired()) {
+                // The dialogue reads its folder in the background and may
+                // judge the chosen name before it knows the file: name it
+                // again until Open takes it.
+                seen->selectFile(picked);
+            } else {
                 poll.stop();
                 seen->reject();
             }
