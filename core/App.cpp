@@ -11,6 +11,7 @@
 #include "core/Say1.h"
 #include "core/SayProject.h"
 #include "core/ShippedSettings.h"
+#include "framework/Database.h"
 #include "framework/Dialogs.h"
 #include "core/OpenProjects.h"
 
@@ -51,7 +52,14 @@ QList<QPointer<QWidget>> openWindows()
 }
 }  // namespace
 
-App::App(QObject* parent) : QObject(parent) { g_app = this; }
+App::App(QObject* parent) : QObject(parent)
+{
+    g_app = this;
+    // What the database guard refuses or stops goes to the application log.
+    Database::SetEventLog([](const QString& level, const QString& message, bool show) {
+        MyLog::AddEntry(level, message, show);
+    });
+}
 
 App::~App()
 {

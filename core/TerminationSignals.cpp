@@ -1,6 +1,7 @@
 #include "core/TerminationSignals.h"
 
 #include "core/QuitRequest.h"
+#include "framework/Database.h"
 
 #include <QSocketNotifier>
 #include <QThread>
@@ -16,10 +17,13 @@ namespace {
 std::atomic<int> g_writeFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// Async-signal-safe: one write and errno kept. A full pipe already holds a
-// wake-up, so a write that would block is simply dropped.
+// Async-signal-safe: an atomic increment, one write and errno kept. A full
+// pipe already holds a wake-up, so a write that would block is simply dropped.
 void onSignal(int)
 {
+    // A statement that runs now (a long search, a crafted file's query) would
+    // hold the main thread and this request with it.
+    Database::InterruptStatements();
     const int fd = g_writeFd.load(std::memory_order_relaxed);
     if (fd < 0)
         return;

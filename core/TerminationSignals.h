@@ -5,8 +5,9 @@
 // chosen Quit and confirmed it: every window's close check still runs, so
 // unsaved edits are asked about, and a refusal keeps the program running.
 //
-// The signal handler itself only writes one byte to a pipe; the pipe's read
-// end is watched on the main thread, where the quit runs. A signal that comes
+// The signal handler itself only stops the database statements that run
+// and writes one byte to a pipe; the pipe's read end is watched on the main
+// thread, where the quit runs. A signal that comes
 // while a dialogue waits for its answer (an event loop nested in the
 // application's own) is held until the dialogue is answered: a quit from
 // inside that loop would close windows whose code still waits on the dialogue

@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace {
 
 // The SQLCipher 3.x defaults, made explicit so that a later library with other
@@ -159,6 +161,139 @@ bool mayBeEditable(const QString& sql)
 }
 
 const QString kRowidAlias = QStringLiteral("ib_rowid_");
+
+// --- the guard on every connection ---------------------------------------
+
+// A lock-free counter is all that a signal handler may touch.
+std::atomic<unsigned> g_interrupts{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+std::atomic<Database::EventLog> g_eventLog{nullptr};
+
+void report(const QString& level, const QString& message, bool show)
+{
+    if (const Database::EventLog log = g_eventLog.load())
+        log(level, message, show);
+}
+
+// The progress handler runs every kProgressEvery steps; the count is kept in
+// those units.
+constexpr int kProgressEvery = 1000;
+constexpr qint64 kProgressCalls = Database::StatementStepLimit / kProgressEvery;
+
+enum StopReason { NotStopped = 0, StoppedByLimit, StoppedByInterrupt };
+
+int onProgress(void* context)
+{
+    auto* guard = static_cast<Database::Guard*>(context);
+    if (g_interrupts.load(std::memory_order_relaxed) != guard->interruptsSeen) {
+        guard->stopReason = StoppedByInterrupt;
+        return 1;
+    }
+    if (++guard->steps > kProgressCalls) {
+        guard->stopReason = StoppedByLimit;
+        return 1;
+    }
+    return 0;
+}
+
+bool oneOf(const char* name, std::initializer_list<const char*> names)
+{
+    if (!name)
+        return false;
+    for (const char* n : names) {
+        if (qstricmp(name, n) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The pragmas of the program and of the engine's key handling, and those
+// that read a schema (to check a file before it is used).
+bool allowedPragma(const char* name)
+{
+    return oneOf(name, {"cipher_page_size", "kdf_iter", "fast_kdf_iter", "cipher_use_hmac",
+                        "cipher_version", "user_version", "application_id", "journal_mode",
+                        "table_info", "index_list", "index_xinfo", "integrity_check"});
+}
+
+// The SQL functions the program calls, and those that the engine's backup
+// (sqlcipher_export), VACUUM and ANALYZE call for it.
+bool allowedFunction(const char* name)
+{
+    return oneOf(name, {"count", "typeof", "sqlcipher_export", "substr", "quote", "coalesce", "length",
+                        "like"});
+}
+
+const char* actionName(int action)
+{
+    switch (action) {
+    case SQLITE_CREATE_TEMP_INDEX: case SQLITE_CREATE_TEMP_TABLE: case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW: case SQLITE_CREATE_TRIGGER: case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+        return "creating a kind of object";
+    case SQLITE_DROP_INDEX: case SQLITE_DROP_TABLE: case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE: case SQLITE_DROP_TEMP_TRIGGER: case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER: case SQLITE_DROP_VIEW: case SQLITE_DROP_VTABLE:
+        return "dropping an object";
+    case SQLITE_PRAGMA: return "a pragma";
+    case SQLITE_FUNCTION: return "an SQL function";
+    case SQLITE_RECURSIVE: return "a recursive query";
+    case SQLITE_INSERT: case SQLITE_UPDATE: case SQLITE_DELETE:
+        return "a change of rows by a trigger";
+    default: return "a kind of statement";
+    }
+}
+
+int onAuthorize(void*, int action, const char* third, const char* fourth, const char* /*database*/,
+                const char* inner)
+{
+    bool allowed = false;
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+        allowed = true;
+        break;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        // The program keeps no trigger: a change made by one comes from the file.
+        allowed = inner == nullptr;
+        break;
+    case SQLITE_TRANSACTION:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_REINDEX:        // asked for by CREATE INDEX itself
+    case SQLITE_ANALYZE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        allowed = inner == nullptr;
+        break;
+    case SQLITE_PRAGMA:
+        allowed = inner == nullptr && allowedPragma(third);
+        break;
+    case SQLITE_FUNCTION:
+        allowed = inner == nullptr && allowedFunction(fourth);
+        break;
+    default:
+        allowed = false;
+        break;
+    }
+    if (allowed)
+        return SQLITE_OK;
+    // The names come from the file or the statement: only the kind is told.
+    report(QStringLiteral("Error"),
+           QStringLiteral("Database.Authorize: The database engine was refused %1, which the program never asks for%2.")
+               .arg(QLatin1String(actionName(action)),
+                    inner ? QStringLiteral(" (asked for from inside a view or trigger)") : QString()),
+           false);
+    return SQLITE_DENY;
+}
+
+void installGuard(sqlite3* db, Database::Guard* guard)
+{
+    sqlite3_set_authorizer(db, onAuthorize, guard);
+    sqlite3_progress_handler(db, kProgressEvery, onProgress, guard);
+}
 
 }  // namespace
 
@@ -508,6 +643,40 @@ Database::~Database()
     Close();
 }
 
+void Database::InterruptStatements()
+{
+    g_interrupts.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Database::SetEventLog(EventLog log)
+{
+    g_eventLog.store(log);
+}
+
+void Database::armGuard()
+{
+    m_guard.steps = 0;
+    m_guard.stopReason = NotStopped;
+    m_guard.reported = false;
+    m_guard.interruptsSeen = g_interrupts.load(std::memory_order_relaxed);
+}
+
+int Database::rawExec(const char* sql, char** err)
+{
+    armGuard();
+    return sqlite3_exec(m_db, sql, nullptr, nullptr, err);
+}
+
+QString Database::engineMessage(int rc) const
+{
+    if ((rc & 0xff) == SQLITE_INTERRUPT && m_guard.stopReason == StoppedByLimit)
+        return QStringLiteral("The statement was stopped after %1 million steps of the database engine.")
+            .arg(StatementStepLimit / 1'000'000);
+    if ((rc & 0xff) == SQLITE_INTERRUPT && m_guard.stopReason == StoppedByInterrupt)
+        return QStringLiteral("The statement was stopped because the program was asked to end.");
+    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+}
+
 bool Database::IsConnected() const
 {
     return m_db != nullptr;
@@ -515,6 +684,10 @@ bool Database::IsConnected() const
 
 void Database::setError(int code, const QString& message)
 {
+    if ((code & 0xff) == SQLITE_INTERRUPT && m_guard.stopReason != NotStopped && !m_guard.reported) {
+        m_guard.reported = true;
+        report(QStringLiteral("Error"), QStringLiteral("Database.Step: ") + message, true);
+    }
     if (m_error)
         return;     // the first failure is the one that tells what went wrong
     m_error = true;
@@ -550,11 +723,11 @@ bool Database::applyKey(const QString& key)
     const std::optional<int> length = Checked::ToInt(k.size());
     const int rc = length ? sqlite3_key(m_db, k.constData(), *length) : SQLITE_TOOBIG;
     if (rc != SQLITE_OK) {
-        setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setError(rc, engineMessage(rc));
         return false;
     }
     char* err = nullptr;
-    const int prc = sqlite3_exec(m_db, kCipherSettings, nullptr, nullptr, &err);
+    const int prc = rawExec(kCipherSettings, &err);
     if (prc != SQLITE_OK) {
         setError(prc, err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_free(err);
@@ -592,6 +765,7 @@ bool Database::open(bool create)
         return false;
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    installGuard(m_db, &m_guard);
     if (!applyKey(EncryptionKey)) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -599,9 +773,9 @@ bool Database::open(bool create)
     }
     // Reading the schema proves the key: a wrong one fails here with
     // SQLITE_NOTADB ("file is encrypted or is not a database").
-    rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    rc = rawExec("SELECT count(*) FROM sqlite_master;");
     if (rc != SQLITE_OK) {
-        setError(sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setError(sqlite3_errcode(m_db), engineMessage(sqlite3_errcode(m_db)));
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         return false;
@@ -609,9 +783,9 @@ bool Database::open(bool create)
     if (create && QFileInfo(DatabaseFile).size() == 0) {
         // Write the first page now, so that a new file is encrypted from the
         // start instead of being an empty file that any key would open.
-        rc = sqlite3_exec(m_db, "PRAGMA user_version = 0;", nullptr, nullptr, nullptr);
+        rc = rawExec("PRAGMA user_version = 0;");
         if (rc != SQLITE_OK) {
-            setError(sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+            setError(sqlite3_errcode(m_db), engineMessage(sqlite3_errcode(m_db)));
             sqlite3_close_v2(m_db);
             m_db = nullptr;
             return false;
@@ -635,7 +809,7 @@ void Database::Close()
     if (!m_db)
         return;
     if (!sqlite3_get_autocommit(m_db))
-        sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        rawExec("ROLLBACK;");
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
@@ -653,9 +827,9 @@ bool Database::ensureTransaction()
         return true;
     // IMMEDIATE: the statement that follows writes anyway, and taking the
     // write lock first lets a busy wait work instead of a lock-upgrade failure.
-    const int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    const int rc = rawExec("BEGIN IMMEDIATE;");
     if (rc != SQLITE_OK) {
-        setError(sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setError(sqlite3_errcode(m_db), engineMessage(sqlite3_errcode(m_db)));
         return false;
     }
     return true;
@@ -679,7 +853,7 @@ bool Database::bindFrom(sqlite3_stmt* stmt, const QVariantList& params, int firs
     for (int i = 0; i < count; ++i) {
         const int rc = bindValue(stmt, i + 1, params[first + i]);
         if (rc != SQLITE_OK) {
-            setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+            setError(rc, engineMessage(rc));
             return false;
         }
     }
@@ -711,11 +885,12 @@ bool Database::exec(const QString& sql, const QVariantList& params, bool changin
         return false;
     if (changing && !ensureTransaction())
         return false;
+    armGuard();
     int rc;
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
-        setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setError(rc, engineMessage(rc));
         return false;
     }
     return true;
@@ -750,7 +925,7 @@ bool Database::runStatements(const QString& sql, const QVariantList& params)
         const char* tail = nullptr;
         int rc = sqlite3_prepare_v2(m_db, next, static_cast<int>(end - next), &s.stmt, &tail);
         if (rc != SQLITE_OK) {
-            setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+            setError(rc, engineMessage(rc));
             return false;
         }
         const QString piece = QString::fromUtf8(next, static_cast<int>(tail - next));
@@ -771,10 +946,11 @@ bool Database::runStatements(const QString& sql, const QVariantList& params)
         const bool changing = !sqlite3_stmt_readonly(s.stmt) && !isControlStatement(firstKeyword(piece));
         if (changing && !ensureTransaction())
             return false;
+        armGuard();
         while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+            setError(rc, engineMessage(rc));
             return false;
         }
     }
@@ -877,6 +1053,7 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const QString& sql, const QVarian
         return nullptr;
     if (!sqlite3_stmt_readonly(s.stmt) && !isControlStatement(firstKeyword(sql)) && !ensureTransaction())
         return nullptr;
+    armGuard();
     while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(cols);
@@ -887,7 +1064,7 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const QString& sql, const QVarian
             rs->m_rowids.push_back(sqlite3_column_int64(s.stmt, 0));
     }
     if (rc != SQLITE_DONE) {
-        setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setError(rc, engineMessage(rc));
         return nullptr;
     }
     return rs;
@@ -920,9 +1097,9 @@ void Database::Commit()
     clearError();
     if (!m_db || sqlite3_get_autocommit(m_db))
         return;
-    const int rc = sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr);
+    const int rc = rawExec("COMMIT;");
     if (rc != SQLITE_OK)
-        setError(sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setError(sqlite3_errcode(m_db), engineMessage(sqlite3_errcode(m_db)));
 }
 
 void Database::Rollback()
@@ -930,9 +1107,9 @@ void Database::Rollback()
     clearError();
     if (!m_db || sqlite3_get_autocommit(m_db))
         return;
-    const int rc = sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    const int rc = rawExec("ROLLBACK;");
     if (rc != SQLITE_OK)
-        setError(sqlite3_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setError(sqlite3_errcode(m_db), engineMessage(sqlite3_errcode(m_db)));
 }
 
 bool Database::Encrypt(const QString& newKey)
@@ -953,7 +1130,7 @@ bool Database::Encrypt(const QString& newKey)
     const std::optional<int> length = Checked::ToInt(k.size());
     const int rc = length ? sqlite3_rekey(m_db, k.constData(), *length) : SQLITE_TOOBIG;
     if (rc != SQLITE_OK) {
-        setError(rc, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        setError(rc, engineMessage(rc));
         return false;
     }
     // The re-key can fail without saying so; only a fresh connection with the
@@ -1020,15 +1197,15 @@ bool Database::BackupTo(const QString& path)
                              {}, false);
         }
         if (ok) {
-            const int rc = sqlite3_exec(source.m_db, "COMMIT;", nullptr, nullptr, nullptr);
+            const int rc = source.rawExec("COMMIT;");
             if (rc != SQLITE_OK) {
-                source.setError(sqlite3_errcode(source.m_db), QString::fromUtf8(sqlite3_errmsg(source.m_db)));
+                source.setError(sqlite3_errcode(source.m_db), source.engineMessage(sqlite3_errcode(source.m_db)));
                 ok = false;
             }
         }
         if (!ok && source.m_db && !sqlite3_get_autocommit(source.m_db))
-            sqlite3_exec(source.m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
-        sqlite3_exec(source.m_db, "DETACH DATABASE ib_backup;", nullptr, nullptr, nullptr);
+            source.rawExec("ROLLBACK;");
+        source.rawExec("DETACH DATABASE ib_backup;");
     }
     const int code = source.ErrorCode();
     const QString message = source.ErrorMessage();

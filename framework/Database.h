@@ -8,6 +8,15 @@
 // last Commit/Rollback stays visible until the next Commit/Rollback, so a
 // caller that tests Error() once after several statements never commits a
 // partial change as success.
+//
+// A database file may come from outside, and its schema is SQL that runs
+// inside the program (views, triggers, CHECK and DEFAULT expressions). Every
+// connection therefore runs under a guard: an authorizer that allows only the
+// kinds of statement, the pragmas and the SQL functions that the program and
+// the engine's own routines for it (backups, VACUUM, ANALYZE) use, and a
+// progress handler that stops a statement after StatementStepLimit steps of
+// the engine, or when InterruptStatements is called (on SIGTERM). The limit
+// counts steps, not time, so a slow disk never cuts a long write.
 
 #include <QString>
 #include <QVariant>
@@ -136,11 +145,40 @@ public:
 
     sqlite3* Handle() const { return m_db; }
 
+    // The engine steps one statement may take before it is stopped.
+    static constexpr qint64 StatementStepLimit = 500'000'000;
+
+    // Stops the statements that run now, on every connection and thread;
+    // statements begun afterwards run. Async-signal-safe: a signal handler
+    // may call it.
+    static void InterruptStatements();
+
+    // Where the guard reports a refused action or a stopped statement; the
+    // application installs its log. Called on the connection's thread.
+    using EventLog = void (*)(const QString& level, const QString& message, bool show);
+    static void SetEventLog(EventLog log);
+
+    // What the guard keeps per connection; the engine's callbacks see it.
+    struct Guard {
+        qint64 steps = 0;
+        unsigned interruptsSeen = 0;
+        int stopReason = 0;         // why the progress handler stopped the statement
+        bool reported = false;
+    };
+
 private:
     friend class RecordSet;
     bool open(bool create);
     bool applyKey(const QString& key);
     void setError(int code, const QString& message);
+    // The engine's message for a failure with code rc, or the guard's when it
+    // stopped the statement.
+    QString engineMessage(int rc) const;
+    // A new statement starts: its steps count from zero, and only an
+    // interruption asked for from now on stops it.
+    void armGuard();
+    // sqlite3_exec of one of our own fixed texts under a fresh count.
+    int rawExec(const char* sql, char** err = nullptr);
     void clearError();
     bool ensureTransaction();
     // Prepares the one statement in text; an empty text or a failure sets
@@ -156,6 +194,7 @@ private:
     bool runStatements(const QString& sql, const QVariantList& params);
 
     sqlite3* m_db = nullptr;
+    Guard m_guard;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     int m_errorCode = 0;
     QString m_errorMessage;

@@ -35,16 +35,14 @@ int configurationCount()
 // full disk would refuse a write.
 bool refuseDefaultFontRows()
 {
-    Database db;
-    db.DatabaseFile = dbPath();
-    db.EncryptionKey = key();
-    if (!db.Connect())
+    // The fixture's reader writes what the program's guard would refuse.
+    auto db = DbReader::Open(dbPath(), key());
+    if (!db)
         return false;
-    const bool made = db.SQLExecute(QStringLiteral(
+    const bool made = db->SQLExecute(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON Configuration WHEN NEW.Label = 'DefaultFont' "
         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    db.Commit();
-    db.Close();
+    db->Commit();
     return made;
 }
 

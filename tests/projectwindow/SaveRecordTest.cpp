@@ -525,6 +525,9 @@ TEST_F(SaveRecordTest, TheLampShowsTheBusyColourWhileTheSaveRuns)
     } probe{this, {}};
     sqlite3* handle = view->ProjectDatabase->Handle();
     ASSERT_TRUE(handle);
+    // The probe is a trigger and a function the program never has: the
+    // connection's guard would refuse both.
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
     ASSERT_EQ(sqlite3_create_function(
                   handle, "lamp_probe", 0, SQLITE_UTF8, &probe,
                   [](sqlite3_context* context, int, sqlite3_value**) {

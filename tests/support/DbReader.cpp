@@ -1,5 +1,17 @@
 #include "support/DbReader.h"
 
+#include <sqlite3.h>
+
+namespace {
+// A fixture stands for any outside tool that writes a file (triggers,
+// renamed tables, crafted schemas): the program's own guard on which
+// statements may run does not bind it.
+void liftGuard(Database& db)
+{
+    sqlite3_set_authorizer(db.Handle(), nullptr, nullptr);
+}
+}  // namespace
+
 namespace DbReader {
 
 std::unique_ptr<Database> Open(const QString& path, const QString& key, QString* error)
@@ -14,6 +26,7 @@ std::unique_ptr<Database> Open(const QString& path, const QString& key, QString*
     }
     if (error)
         error->clear();
+    liftGuard(*db);
     return db;
 }
 
@@ -27,7 +40,10 @@ bool MakeFile(const QString& path, const QString& key, const QString& sql)
     Database db;
     db.DatabaseFile = path;
     db.EncryptionKey = key;
-    if (!db.CreateDatabaseFile() || !db.SQLExecute(sql))
+    if (!db.CreateDatabaseFile())
+        return false;
+    liftGuard(db);
+    if (!db.SQLExecute(sql))
         return false;
     db.Commit();
     const bool ok = !db.Error();
