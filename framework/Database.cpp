@@ -717,6 +717,11 @@ QString Database::ErrorMessage() const
     return m_errorMessage;
 }
 
+bool Database::KeyRefused() const
+{
+    return m_error && (m_errorCode & 0xff) == SQLITE_NOTADB;
+}
+
 bool Database::applyKey(const QString& key)
 {
     const QByteArray k = key.toUtf8();

@@ -131,6 +131,10 @@ public:
     bool Error() const;
     int ErrorCode() const;
     QString ErrorMessage() const;
+    // After a failed Connect: the key does not open the file, or the file is
+    // no database at all. Any other failure (a schema that does not load, a
+    // file that cannot be read) no other key would mend.
+    bool KeyRefused() const;
 
     void Commit();
     void Rollback();

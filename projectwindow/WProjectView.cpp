@@ -516,11 +516,30 @@ bool WProjectView::ShowMe(const QString& path)
     const QFileInfo file(path);
     ProjectDatabase->DatabaseFile = path;
     ProjectDatabase->EncryptionKey = ShippedSettings::DefaultProjectKey();
+    QString problem;
     if (!ProjectDatabase->Connect()) {
-        if (!ProjectCommands::GetPassword(this)) {
+        // A password helps only where the key was refused; a schema that
+        // does not even load is no project file whatever the key.
+        if (!ProjectDatabase->KeyRefused()) {
+            problem = QStringLiteral("DB engine error... %1: %2")
+                          .arg(ProjectDatabase->ErrorCode())
+                          .arg(ProjectDatabase->ErrorMessage().left(300));
+        } else if (!ProjectCommands::GetPassword(this)) {
             close();
             return false;
         }
+    }
+    // The file comes from outside: SQL of its own must never run here.
+    if (problem.isEmpty())
+        problem = GeneralTasks::ProjectFileProblem(*ProjectDatabase);
+    if (!problem.isEmpty()) {
+        MyLog::AddEntry(QStringLiteral("Error"),
+                        QStringLiteral("WProjectView.ShowMe: The file is not opened and is left unchanged: ") +
+                            problem + QLatin1Char('.'),
+                        true);
+        ProjectDatabase->Close();
+        close();
+        return false;
     }
     ProjectData->SetValue(ProjectDataKeys::FileName, file.fileName());
     ProjectData->SetValue(ProjectDataKeys::FilePath, path);

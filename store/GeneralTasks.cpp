@@ -14,6 +14,7 @@
 #include "core/ShippedSettings.h"
 #include "framework/Database.h"
 #include "framework/Dialogs.h"
+#include "framework/SchemaCheck.h"
 #include "framework/SqlDate.h"
 #include "store/ProjectWindow.h"
 
@@ -365,6 +366,36 @@ bool CreateProjectFile(const QString& path, const QDateTime& when, QString* erro
         QFile::remove(tempPath + QStringLiteral("-journal"));
     }
     return ok;
+}
+
+QString ProjectFileProblem(Database& db)
+{
+    const auto varchar = QStringLiteral("VARCHAR");
+    const auto timestamp = QStringLiteral("TIMESTAMP");
+    const QList<SchemaCheck::Table> tables = {
+        {QStringLiteral("ProjectInfo"),
+         {{QStringLiteral("ProjectDescription"), QStringLiteral("VARCHAR PRIMARYKEY")},
+          {QStringLiteral("PasswordFlag"), varchar},
+          {QStringLiteral("Password"), varchar},
+          {QStringLiteral("RecordIndex"), varchar},
+          {QStringLiteral("SearchHistory"), varchar},
+          {QStringLiteral("AdditionDate"), timestamp},
+          {QStringLiteral("UpdateDate"), timestamp}}},
+        {QStringLiteral("Data"),
+         {{QStringLiteral("IDTag"), QStringLiteral("VARCHAR PRIMARYKEY")},
+          {QStringLiteral("Text"), varchar},
+          {QStringLiteral("BinaryData"), QStringLiteral("BLOB")},
+          {QStringLiteral("Attachments"), varchar},
+          {QStringLiteral("Hyperlinks"), varchar},
+          {QStringLiteral("AdditionDate"), timestamp},
+          {QStringLiteral("UpdateDate"), timestamp}}},
+    };
+    // What ANALYZE in the clean-up leaves.
+    const QList<SchemaCheck::Table> extras = {
+        {QStringLiteral("sqlite_stat1"),
+         {{QStringLiteral("tbl"), QString()}, {QStringLiteral("idx"), QString()}, {QStringLiteral("stat"), QString()}}},
+    };
+    return SchemaCheck::Problem(db, tables, extras);
 }
 
 Dictionary CreateNewProject()

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+class Database;
 class ProjectWindow;
 
 namespace GeneralTasks {
@@ -118,5 +119,12 @@ void SetProjectWindowFactory(std::function<ProjectWindow*()> factory);
 // built beside it under a temporary name). On failure `errorText` gets the
 // engine's "<code>: <message>" and the old file is unchanged.
 bool CreateProjectFile(const QString& path, const QDateTime& when, QString* errorText = nullptr);
+
+// "" when the open database has the schema of a project file and nothing
+// that would run SQL of the file's own (see SchemaCheck): ProjectInfo and
+// Data as created by CreateProjectFile, plain indexes on them, and
+// sqlite_stat1 from a clean-up. Otherwise a text naming the first object
+// that does not fit. Reads only.
+QString ProjectFileProblem(Database& db);
 
 }  // namespace GeneralTasks

@@ -149,9 +149,9 @@ TEST_F(IdeabookProcessTest, StartsBesideItsFilesAndASecondStartHandsOverItsPath)
     EXPECT_FALSE(QFile::permissions(settings) & others);
     EXPECT_TRUE(QDir(install.WorkFolder()).isEmpty()) << "the program wrote into its working folder";
 
-    // A project file that the engine opens with the default key but that has
-    // no project table: opening it makes the running instance log an error,
-    // so the log shows which instance opened it.
+    // A file that the engine opens with the default key but that is no
+    // project: opening it makes the running instance log its refusal, so the
+    // log shows which instance opened it.
     const QString damaged = install.WorkFolder() + QStringLiteral("/Damaged.qov");
     ASSERT_TRUE(DbReader::MakeFile(damaged, ShippedSettings::DefaultProjectKey(),
                                    QStringLiteral("CREATE TABLE Other (Value VARCHAR)")));
@@ -169,7 +169,8 @@ TEST_F(IdeabookProcessTest, StartsBesideItsFilesAndASecondStartHandsOverItsPath)
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit) << Describe(second);
     EXPECT_EQ(second->exitCode(), 0) << Describe(second);
     EXPECT_TRUE(install.WaitForLog(QStringLiteral(
-        "WProjectView.ShowMe: Error in project file; cannot read data from table 'ProjectInfo'.")))
+        "WProjectView.ShowMe: The file is not opened and is left unchanged: the table 'Other' does not "
+        "belong in the file.")))
         << "the first instance did not open the handed-over path";
     EXPECT_EQ(install.LogMessages().count(QStringLiteral("Starting application. Hello :-)")), 1)
         << "the second start ran a start-up of its own";
@@ -202,7 +203,8 @@ TEST_F(IdeabookProcessTest, AfterACrashTheNextStartRunsAndServesHandOvers)
 {
     const QString hello = QStringLiteral("Starting application. Hello :-)");
     const QString opened =
-        QStringLiteral("WProjectView.ShowMe: Error in project file; cannot read data from table 'ProjectInfo'.");
+        QStringLiteral("WProjectView.ShowMe: The file is not opened and is left unchanged: the table 'Other' does "
+                       "not belong in the file.");
     const QString damaged = install.WorkFolder() + QStringLiteral("/Damaged.qov");
     ASSERT_TRUE(DbReader::MakeFile(damaged, ShippedSettings::DefaultProjectKey(),
                                    QStringLiteral("CREATE TABLE Other (Value VARCHAR)")));

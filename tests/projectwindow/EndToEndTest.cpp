@@ -833,34 +833,22 @@ TEST_F(EndToEndTest, UnsoundProjectFilesAreNeverLeftMarkedOpen)
     ASSERT_TRUE(WMain::Existing() && WMain::Existing()->isVisible()) << "the start window went away";
     EXPECT_EQ(ReadAll(notAProject), QByteArray("Dear reader, this is plain text.")) << "the file was changed";
 
-    // A database without the project table: the window stays, says why,
-    // and lets go of the file when it closes.
+    // A database without the project tables: it is refused with the reason,
+    // and no window is left holding it.
     const QString damaged = ProjectPath(QStringLiteral("Damaged.qov"));
     ASSERT_TRUE(DbReader::MakeFile(damaged, ShippedSettings::DefaultProjectKey(),
                                    QStringLiteral("CREATE TABLE Other (Value VARCHAR)")));
+    const QByteArray damagedBytes = ReadAll(damaged);
     prompts.ExpectOpenFile(damaged);
     ChooseMenuItem(WMain::Existing(), QStringLiteral("MIFileLoadProject"));
-    EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: Error in project file"), QStringLiteral("Error")));
-    const QList<WProjectView*> views = ProjectWindows();
-    // Working in it fails with messages, not with a crash or a hang.
-    for (WProjectView* w : views) {
-        Click(w->BBRecordsAdd);
-        if (w->LBRecordIndex->ListCount() > 0) {
-            ClickRow(w->LBRecordIndex, 0);
-            Type(w->TARecordContents, QStringLiteral("nowhere to go"));
-            Click(w->BBUpdateRecord);
-            EXPECT_TRUE(QTest::qWaitFor([w] { return !w->TimerSaveRecord->isActive(); }, 5000));
-        }
-    }
-    for (WProjectView* w : views) {
-        if (Modified(w))
-            prompts.ExpectDialog(kDiscardQuestion, PromptScript::Press(QStringLiteral("Discard")));
-        w->close();
-    }
+    EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: The file is not opened and is left unchanged: "
+                                           "the table 'Other' does not belong in the file."),
+                            QStringLiteral("Error")));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     EXPECT_TRUE(ProjectWindows().isEmpty());
     EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty()) << "the damaged file stays marked open";
+    EXPECT_EQ(ReadAll(damaged), damagedBytes) << "the refused file was changed";
 
     // Repaired (here: made anew), it opens.
     QFile::remove(damaged);

@@ -161,19 +161,21 @@ TEST_F(ProjectWindowTest, AFileTheDefaultKeyDoesNotOpenIsReportedFromTheStartWin
     }
 }
 
-TEST_F(ProjectWindowTest, UnreadableProjectInfoKeepsWindowOpen)
+TEST_F(ProjectWindowTest, AFileWithoutTheProjectTablesIsRefusedAndNoWindowStays)
 {
     const QString path = folder->File("odd.qov");
     ASSERT_TRUE(DbReader::MakeFile(path, Key(), QStringLiteral("CREATE TABLE Other (A VARCHAR)")));
-    WProjectView* v = Open(path, false);
-    EXPECT_TRUE(v->isVisible());
-    EXPECT_EQ(v->windowTitle(), QString());
-    EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: Error in project file; cannot read data from table 'ProjectInfo'."), QStringLiteral("Error")));
+    QPointer<WProjectView> v = Open(path, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v.isNull() || !v->isVisible());
+    EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: The file is not opened and is left unchanged: "
+                                           "the table 'Other' does not belong in the file."),
+                            QStringLiteral("Error")));
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
 }
 
-// A project whose description cannot be read opens to an empty list; that
-// list is not the stored index, and adding records to it must not write it
-// over the stored entries.
+// A project whose description cannot be read is not opened; nothing of it,
+// least of all its stored index, is written over.
 TEST_F(ProjectWindowTest, AWindowWhoseOpeningStoppedNeverWritesItsEmptyListOverTheIndex)
 {
     const QString path = MakeProject(ThreeRecords());
@@ -188,14 +190,14 @@ TEST_F(ProjectWindowTest, AWindowWhoseOpeningStoppedNeverWritesItsEmptyListOverT
     }
     const QString before = DbReader::Value(path, Key(), QStringLiteral("SELECT RecordIndex FROM ProjectInfo")).toString();
     ASSERT_FALSE(before.isEmpty());
-    WProjectView* v = Open(path, false);
-    ASSERT_TRUE(v->isVisible());
-    ASSERT_EQ(v->LBRecordIndex->ListCount(), 0);
-    QTest::mouseClick(v->BBRecordsAdd, Qt::LeftButton);
-    QTest::mouseClick(v->BBRecordsAdd, Qt::LeftButton);
+    QPointer<WProjectView> v = Open(path, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(v.isNull() || !v->isVisible());
+    EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: The file is not opened and is left unchanged: "
+                                           "the table 'ProjectInfo' does not have the expected columns."),
+                            QStringLiteral("Error")));
     EXPECT_EQ(DbReader::Value(path, Key(), QStringLiteral("SELECT RecordIndex FROM ProjectInfo")).toString(), before);
     EXPECT_EQ(DbReader::Value(path, Key(), QStringLiteral("SELECT COUNT(*) FROM Data")).toInt(), 3);
-    EXPECT_TRUE(LogContains(QStringLiteral("the list is not written back"), QStringLiteral("Error")));
 }
 
 namespace {

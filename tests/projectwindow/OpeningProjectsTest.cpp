@@ -152,18 +152,18 @@ TEST_F(OpeningProjectsTest, AWindowThatDoesNotComeUpWithdrawsItsPath)
     EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
 }
 
-TEST_F(OpeningProjectsTest, AWindowThatStaysOpenKeepsItsPathUntilItCloses)
+TEST_F(OpeningProjectsTest, AFileThatIsNoProjectIsRefusedAndNotKeptOpen)
 {
     // A file that opens with the key but holds no ProjectInfo table: the
-    // window shows the error and stays open, bound to the file.
+    // window says why and does not stay, so the path is free at once.
     const QString path = folder->File(QStringLiteral("broken.qov"));
     ASSERT_TRUE(DbReader::MakeFile(path, Key(), QStringLiteral("CREATE TABLE Other (x)")));
     prompts.ExpectOpenFile(path);
     EXPECT_FALSE(GeneralTasks::LoadProject());
-    EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: Error in project file; cannot read data from table 'ProjectInfo'."),
+    EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ShowMe: The file is not opened and is left unchanged: "
+                                           "the table 'Other' does not belong in the file."),
                             QStringLiteral("Error")));
-    const QString canonical = GeneralTasks::CanonicalProjectPath(path);
-    EXPECT_EQ(GeneralTasks::OpenProjectFiles(), QStringList{canonical});
+    EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
     ibtest::CloseAllWindows();
     EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
 }
