@@ -131,9 +131,10 @@ TEST_F(QuickSearchTest, KeywordsWithPatternCharactersFindOnlyThemselves)
 TEST_F(QuickSearchTest, AFailedHistoryWriteKeepsTheMarkedRows)
 {
     const QString path = MakeProject(FourRecords());
+    // Injected once the project is open: a file that holds a trigger is not opened.
+    WProjectView* v = Open(path);
     Execute(path, K(), QStringLiteral("CREATE TRIGGER NoHistory BEFORE UPDATE ON ProjectInfo "
                                       "BEGIN SELECT RAISE(ABORT, 'history refused'); END"));
-    WProjectView* v = Open(path);
     QuickSearch(v, QStringLiteral("milk"));
     EXPECT_EQ(v->LastSearchResults, QList<int>{0});
     EXPECT_EQ(Found(v), 1);
