@@ -272,7 +272,8 @@ int onAuthorize(void*, int action, const char* third, const char* fourth, const 
         allowed = inner == nullptr && allowedPragma(third);
         break;
     case SQLITE_FUNCTION:
-        allowed = inner == nullptr && allowedFunction(fourth);
+        // Harmless wherever it is called from, also in a trigger's condition.
+        allowed = allowedFunction(fourth);
         break;
     default:
         allowed = false;
