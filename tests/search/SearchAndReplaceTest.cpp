@@ -191,8 +191,9 @@ TEST_F(SearchAndReplaceTest, NothingReplacedLeavesTheSheetOpenWithItsMessage)
 TEST_F(SearchAndReplaceTest, AFailedReplaceKeepsNothingForTheNextSave)
 {
     const QString path = MakeProject(FourRecords());
-    Execute(path, K(), FailTextUpdateOf(Tag(2)));
+    // Injected once the project is open: a file that holds a trigger is not opened.
     WProjectView* v = Open(path);
+    Execute(path, K(), FailTextUpdateOf(Tag(2)));
     ClickRow(v->LBRecordIndex, 0);
     const QStringList before = AllTexts(path);
     QPointer<WSearchAndReplace> s = OpenSheet(v);
