@@ -213,7 +213,7 @@ bool allowedPragma(const char* name)
 {
     return oneOf(name, {"cipher_page_size", "kdf_iter", "fast_kdf_iter", "cipher_use_hmac",
                         "cipher_version", "user_version", "application_id", "journal_mode",
-                        "table_info", "index_list", "index_xinfo", "integrity_check"});
+                        "table_info", "index_list", "index_xinfo", "integrity_check", "data_version"});
 }
 
 // The SQL functions the program calls, and those that the engine's backup
