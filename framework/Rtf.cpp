@@ -689,6 +689,10 @@ void Parser::Text(QChar c)
         paragraphAligns.append(m_st.align);
         break;
     case 0:
+    // The stand-in of an embedded object: the writer drops it (the form
+    // carries no pictures), so a text read with it would not come back the
+    // same.
+    case QChar::ObjectReplacementCharacter:
         return;
     case 0xFDD0:            // the editor's frame marks: never plain text
     case 0xFDD1:

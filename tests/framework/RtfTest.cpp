@@ -582,3 +582,32 @@ TEST(RtfRoundTrip, PastedTextKeepsTheSizeTheEditorShows)
         EXPECT_EQ(shown(*reloaded.document()), shown(*editor.document())) << c.name;
     }
 }
+
+// U+FFFC stands for an embedded object, which the stored form cannot carry:
+// the writer drops it, so the reader drops it too, and every text read
+// writes and reads back the same.
+TEST(RtfRoundTrip, AnObjectPlaceholderReadFromRtfIsDroppedLikeTheWriterDropsIt)
+{
+    const struct {
+        const char* rtf;
+        const char* plain;
+    } cases[] = {
+        {"{\\rtf1\\uc0 a\\u-4 b}", "ab"},
+        {"{\\rtf1\\uc1 a\\u-4?b}", "ab"},
+        {"{\\rtf1\\uc0 \\u-4 }", ""},
+        {"{\\rtf1\\uc0 x{\\b \\u-4 y}\\par\\u-4\\u-4 z}", "xy\nz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        const QString rtf = QString::fromLatin1(c.rtf);
+        EXPECT_EQ(Rtf::PlainText(rtf).toStdString(), std::string(c.plain));
+        QTextDocument read;
+        ASSERT_TRUE(Rtf::Read(rtf, read));
+        EXPECT_FALSE(read.toRawText().contains(QChar::ObjectReplacementCharacter));
+        const QString once = Rtf::Write(read);
+        QTextDocument again;
+        ASSERT_TRUE(Rtf::Read(once, again));
+        EXPECT_EQ(again.toPlainText(), read.toPlainText());
+        EXPECT_EQ(Rtf::Write(again), once);
+    }
+}
