@@ -336,10 +336,16 @@ TEST_F(WProjectInformationTest, TheCleanUp)
 
 TEST_F(WProjectInformationTest, AnUnreadableProjectInfoIsReported)
 {
-    const QString path = folder->File(QStringLiteral("odd.qov"));
-    ASSERT_TRUE(DbReader::MakeFile(path, Key(), QStringLiteral("CREATE TABLE Other (A VARCHAR)")));
-    WProjectView* v = Open(path, false);
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
     ASSERT_TRUE(v->isVisible());
+    {
+        // Taken away once the project is open: a file without it is not opened.
+        auto db = DbReader::Open(path, Key());
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->SQLExecute(QStringLiteral("ALTER TABLE ProjectInfo RENAME TO ProjectInfoAway")));
+        db->Commit();
+    }
     WProjectInformation* w = WProjectInformation::For(v);
     EXPECT_FALSE(w->ShowMe());
     EXPECT_TRUE(LogContains(QStringLiteral("WProjectInformation.ShowMe: Error in project file; cannot read data "
