@@ -103,7 +103,7 @@ void WOpenRecentFile::BBRecentFile_Action(int entry)
 {
     const QString path = ProjectFilePaths.value(entry);
     if (GeneralTasks::IsProjectFileOpen(path)) {
-        GeneralTasks::ShowProjectAlreadyOpenNote();
+        GeneralTasks::ShowProjectAlreadyOpenNote(path);
     } else {
         GeneralTasks::AddOpenProjectFile(path);
         GeneralTasks::ShowProjectWindow(path);

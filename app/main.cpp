@@ -99,29 +99,11 @@ int main(int argc, char** argv)
     }
     // Without the socket a second start cannot hand its paths over; it
     // still will not sweep this one's folders, since the lock is held.
-    if (!guard.Listen([](const QString& path) {
-            if (App* a = App::instance())
-                a->Event_OpenDocument(path);
-        }))
+    // Starting the program again opens its files here and brings the
+    // window holding them (or the one in front) to the front.
+    if (!guard.ServeDocuments())
         MyLog::AddEntry(QStringLiteral("Warning"),
                         QStringLiteral("main: a second start cannot hand its files over to this one (the local socket could not be opened)."));
-    // Starting the program again brings the running one to the front.
-    guard.SetOnHandOver([] {
-        QWidget* front = QApplication::activeWindow();
-        if (!front) {
-            const auto all = QApplication::topLevelWidgets();
-            for (QWidget* w : all) {
-                if (w->isWindow() && w->isVisible()) {
-                    front = w;
-                    break;
-                }
-            }
-        }
-        if (front) {
-            front->raise();
-            front->activateWindow();
-        }
-    });
 
     // Closing the last window by hand quits like the quit command does.
     QObject::connect(&qapp, &QGuiApplication::lastWindowClosed, app.get(), [] {

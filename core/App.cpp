@@ -242,6 +242,8 @@ void App::Event_OpenDocument(const QString& path)
             note(SayProject::WindowNotificationProjectFileAlreadyOpenHeadline(),
                  SayProject::WindowNotificationProjectFileAlreadyOpenMessage(), Say1::Okay());
         }
+        if (const auto& front = CoreSeams::hooks().BringProjectWindowToFront)
+            front(absolute);
         return;
     }
     OpenProjects::AddOpenProjectFile(absolute);
@@ -343,8 +345,7 @@ bool App::Quit()
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->isVisible() && w->isWindow() && w->windowModality() != Qt::NonModal &&
                 qobject_cast<QDialog*>(w)) {
-                w->raise();
-                w->activateWindow();
+                Dialogs::BringToFront(w);
                 return false;
             }
         }

@@ -61,6 +61,7 @@ CoreSeams::Hooks defaults()
         return false;
     };
     h.IsProjectWindow = [](const QWidget*) { return false; };
+    h.BringProjectWindowToFront = [](const QString&) { return false; };
     h.UpdatesCheck = [] {
         Dictionary result;
         result.SetValue(ResultKeys::UpdateAvailable, false);

@@ -57,6 +57,10 @@ struct Hooks {
     // MyIdentity::UpdatesCheck: one update search; key UpdateAvailable.
     std::function<Dictionary()> UpdatesCheck;
 
+    // Brings the project window that holds the file at path to the front;
+    // false when none holds it.
+    std::function<bool(const QString& path)> BringProjectWindowToFront;
+
     // True for a project window (the start window gives way to them).
     std::function<bool(const QWidget* window)> IsProjectWindow;
 };

@@ -1,7 +1,11 @@
 #include "core/SingleInstance.h"
 
+#include "core/App.h"
 #include "core/AppPaths.h"
+#include "core/CoreSeams.h"
+#include "framework/Dialogs.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -13,6 +17,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QWidget>
+#include <memory>
 
 namespace {
 constexpr quint32 kMagic = 0x49424f31;   // "IBO1"
@@ -173,4 +179,37 @@ bool SingleInstance::HandOver(const QStringList& paths, int timeoutMs)
         return socket.readAll().startsWith("OK");
     }
     return false;
+}
+
+bool SingleInstance::ServeDocuments()
+{
+    // Whether a path of the hand-over under way put its window in front.
+    auto placed = std::make_shared<bool>(false);
+    SetOnHandOver([placed] {
+        if (*placed) {
+            *placed = false;
+            return;
+        }
+        QWidget* front = QApplication::activeWindow();
+        if (!front) {
+            const auto all = QApplication::topLevelWidgets();
+            for (QWidget* w : all) {
+                if (w->isWindow() && w->isVisible()) {
+                    front = w;
+                    break;
+                }
+            }
+        }
+        Dialogs::BringToFront(front);
+    });
+    return Listen([placed](const QString& path) {
+        App* app = App::instance();
+        if (!app)
+            return;
+        app->Event_OpenDocument(path);
+        if (const auto& bring = CoreSeams::hooks().BringProjectWindowToFront) {
+            if (bring(path))
+                *placed = true;
+        }
+    });
 }

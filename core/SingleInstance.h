@@ -38,6 +38,13 @@ public:
     // The socket name for the current application folder.
     static QString ServerName();
 
+    // The running program's side: each path handed over is opened as a
+    // document-open request (App::Event_OpenDocument), and the window that
+    // then holds it comes to the front; a hand-over that brought no window
+    // forward brings the window in front to the front again. False when the
+    // socket could not be opened.
+    bool ServeDocuments();
+
 private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;

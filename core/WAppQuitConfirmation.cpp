@@ -61,8 +61,7 @@ QString WAppQuitConfirmation::ShowMe(const QString& title, const QString& headli
     // caller gets its answer, the second is not a confirmation.
     static QPointer<WAppQuitConfirmation> open;
     if (open && open->isVisible()) {
-        open->raise();
-        open->activateWindow();
+        Dialogs::BringToFront(open);
         return QString();
     }
     // A new window for each request, so every question begins unanswered.

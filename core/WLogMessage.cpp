@@ -2,6 +2,7 @@
 #include "framework/SharedWindow.h"
 
 #include "core/CoreWindowKit.h"
+#include "framework/Dialogs.h"
 #include "core/GenericDialogues.h"
 #include "core/QuitRequest.h"
 #include "core/Say1.h"
@@ -74,7 +75,7 @@ void WLogMessage::ShowMe(const QString& message)
     LMessage->setText(message + QStringLiteral("\n\n") + SayMessageFooter());
     if (!isVisible())
         show();
-    raise();
+    Dialogs::BringToFront(this);
 }
 
 void WLogMessage::BBQuit_Action()

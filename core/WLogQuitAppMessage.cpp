@@ -4,6 +4,7 @@
 
 #include "core/App.h"
 #include "core/CoreWindowKit.h"
+#include "framework/Dialogs.h"
 #include "core/GenericDialogues.h"
 #include "core/MyLog.h"
 #include "core/QuitRequest.h"
@@ -27,7 +28,7 @@ bool WLogQuitAppMessage::ShowMe()
     WLogQuitAppMessage* w = Instance();
     if (!w->isVisible())
         w->show();
-    w->raise();
+    Dialogs::BringToFront(w);
     return true;
 }
 

@@ -2,6 +2,8 @@
 // The one shared instance of a window class: made on first use and shown,
 // found again while it is open, gone (nullptr) once it closed with
 // Qt::WA_DeleteOnClose or was deleted.
+#include "framework/Dialogs.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -25,8 +27,7 @@ public:
             if (again == Again::ToFront) {
                 open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
                 open->show();
-                open->raise();
-                open->activateWindow();
+                Dialogs::BringToFront(open);
             }
             return open;
         }

@@ -21,6 +21,7 @@
 #include "core/FileTypes.h"
 #include "core/MyIdentity.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -250,11 +251,28 @@ QColor GetColourFromConfigDetails(const QString& text)
                   colourComponent(m.captured(3)));
 }
 
-void ShowProjectAlreadyOpenNote()
+void ShowProjectAlreadyOpenNote(const QString& path)
 {
     WGenericOneButtonNote::ShowMe(SayProject::WindowNotificationProjectFileAlreadyOpenHeadline(),
                                   SayProject::WindowNotificationProjectFileAlreadyOpenMessage(),
                                   Say1::Okay());
+    // The note tells the user to use that window: it is put where they look.
+    BringProjectWindowToFront(path);
+}
+
+bool BringProjectWindowToFront(const QString& path)
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows) {
+        auto* window = dynamic_cast<ProjectWindow*>(w);
+        if (!window || !w->isVisible() || !window->Session().ProjectData)
+            continue;
+        if (SameProjectPath(window->Session().FilePath(), path)) {
+            Dialogs::BringToFront(w);
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {
@@ -279,8 +297,13 @@ bool ShowProjectWindow(const QString& path)
     }
     QPointer<QWidget> guard(window->Widget());
     const bool shown = window->ShowMe(path);
-    if (shown)
+    if (shown) {
+        // A window opened from a second start or a document-open request
+        // would otherwise come up behind the window in use.
+        if (guard)
+            Dialogs::BringToFront(guard);
         return true;
+    }
     // A window that stayed open bound to the file withdraws the path itself
     // when it closes; any other failure must not leave the file refused as
     // "already in use" by a window that does not exist.
@@ -413,7 +436,7 @@ Dictionary CreateNewProject()
     const QString path = CanonicalProjectPath(chosen);
 
     if (IsProjectFileOpen(path)) {
-        ShowProjectAlreadyOpenNote();
+        ShowProjectAlreadyOpenNote(path);
         result.SetValue(ResultKeys::Status, false);
         return result;
     }
@@ -448,7 +471,7 @@ bool LoadProject()
     const QString path = CanonicalProjectPath(chosen);
 
     if (IsProjectFileOpen(path)) {
-        ShowProjectAlreadyOpenNote();
+        ShowProjectAlreadyOpenNote(path);
         return false;
     }
 

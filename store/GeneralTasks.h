@@ -101,8 +101,12 @@ using OpenProjects::IsProjectFileOpen;
 using OpenProjects::AddOpenProjectFile;
 using OpenProjects::WithdrawOpenProjectFile;
 
-// Shows the already-open note ("Project already in use !").
-void ShowProjectAlreadyOpenNote();
+// Shows the already-open note ("Project already in use !"); once it is
+// dismissed, the window that holds `path` comes to the front.
+void ShowProjectAlreadyOpenNote(const QString& path);
+// Brings the project window bound to the file at `path` to the front; false
+// when no window holds it.
+bool BringProjectWindowToFront(const QString& path);
 
 // Opens `path` (already listed in `OpenProjectFiles`) in a new project
 // window and returns ShowMe's result. When the window does not come up

@@ -9,6 +9,9 @@ void InstallStore()
         h.LoadProject = [] { return GeneralTasks::LoadProject(); };
         h.CreateNewProject = [] { return GeneralTasks::CreateNewProject(); };
         h.CleanupRecordsFolderStructure = [] { GeneralTasks::CleanupRecordsFolderStructure(); };
+        h.BringProjectWindowToFront = [](const QString& path) {
+            return GeneralTasks::BringProjectWindowToFront(path);
+        };
         h.OpenProjectWindow = [](const QString& path, bool* recorded) {
             // The store's opener withdraws the path itself when the window
             // does not come up.

@@ -1,0 +1,141 @@
+// Windows that the program opens or points the user at come to the front
+// through the one choke point: a project window handed over by a second
+// start or asked for by a document-open request, and the window that holds a
+// project the user tried to open again.
+#include "ProjectWindowFixture.h"
+
+#include "core/SingleInstance.h"
+#include "core/WMain.h"
+
+#include <QDeadlineTimer>
+#include <atomic>
+#include <thread>
+
+using ibtest::PromptScript;
+
+namespace {
+
+class WindowsToTheFrontTest : public ProjectWindowTest {
+protected:
+    // A second start in this application folder handing `paths` over.
+    static bool SecondStart(const QStringList& paths)
+    {
+        std::atomic<bool> done{false};
+        bool ok = false;
+        std::thread second([&] {
+            ok = SingleInstance::HandOver(paths);
+            done = true;
+        });
+        QDeadlineTimer deadline(10000);
+        while (!done && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        second.join();
+        QCoreApplication::processEvents();
+        return ok;
+    }
+
+    static WProjectView* WindowOf(const QString& path)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* v = qobject_cast<WProjectView*>(w);
+            if (v && v->isVisible() && v->ProjectData &&
+                GeneralTasks::SameProjectPath(v->Session().FilePath(), path))
+                return v;
+        }
+        return nullptr;
+    }
+
+    // Waits (with a bound) for the window to become the active one. The Qt
+    // wait macros would end the test quietly instead of failing it.
+    static bool ActiveBecomes(QWidget* window)
+    {
+        return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+    }
+
+    QWidget* LastBroughtToFront() const
+    {
+        const auto all = prompts.BroughtToFront();
+        return all.isEmpty() ? nullptr : all.last().data();
+    }
+};
+
+}  // namespace
+
+// The project a second start hands over opens in a window that comes to the
+// front, not behind the window in use.
+TEST_F(WindowsToTheFrontTest, AHandedOverProjectComesToTheFront)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.Acquire());
+    ASSERT_TRUE(first.ServeDocuments());
+    WMain* start = WMain::Instance();
+    start->activateWindow();
+
+    const QString path = MakeProject(ThreeRecords(), QStringLiteral("Handed over"), QStringLiteral("handed.qov"));
+    ASSERT_TRUE(SecondStart({path}));
+    WProjectView* opened = WindowOf(path);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(LastBroughtToFront(), opened);
+    EXPECT_FALSE(prompts.BroughtToFront().contains(QPointer<QWidget>(start)));
+
+    // Handed over again: the window that holds it comes forward, no second
+    // window opens.
+    prompts.ExpectDialog(QStringLiteral("Project already in use !"), PromptScript::Press(QStringLiteral("BBAction")));
+    auto* other = Open(MakeProject(ThreeRecords(), QStringLiteral("Other"), QStringLiteral("other.qov")));
+    const int before = int(prompts.BroughtToFront().size());
+    ASSERT_TRUE(SecondStart({path}));
+    EXPECT_GT(prompts.BroughtToFront().size(), before);
+    EXPECT_EQ(LastBroughtToFront(), opened);
+    EXPECT_NE(LastBroughtToFront(), other);
+}
+
+// A second start without files brings the window in front forward.
+TEST_F(WindowsToTheFrontTest, ASecondStartWithoutFilesBringsTheFrontWindowForward)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.Acquire());
+    ASSERT_TRUE(first.ServeDocuments());
+    WProjectView* v = Open(MakeProject(ThreeRecords()));
+    ASSERT_TRUE(ActiveBecomes(v));
+    ASSERT_TRUE(SecondStart({}));
+    ASSERT_FALSE(prompts.BroughtToFront().isEmpty());
+    EXPECT_EQ(LastBroughtToFront(), v);
+}
+
+// After the note "Project already in use !" the window that holds the
+// project is the active one, though another window was shown after it.
+TEST_F(WindowsToTheFrontTest, TheWindowHoldingAProjectComesForwardAfterTheNote)
+{
+    const QString path = MakeProject(ThreeRecords(), QStringLiteral("Held"), QStringLiteral("held.qov"));
+    WProjectView* holder = Open(path);
+    WProjectView* later = Open(MakeProject(ThreeRecords(), QStringLiteral("Later"), QStringLiteral("later.qov")));
+    ASSERT_TRUE(ActiveBecomes(later));
+
+    // Through the File menu's opener...
+    prompts.ExpectOpenFile(path);
+    prompts.ExpectDialog(QStringLiteral("Project already in use !"), PromptScript::Press(QStringLiteral("BBAction")));
+    EXPECT_FALSE(GeneralTasks::LoadProject());
+    ASSERT_TRUE(ActiveBecomes(holder));
+    EXPECT_EQ(LastBroughtToFront(), holder);
+
+    // ...and through a document-open request.
+    later->activateWindow();
+    ASSERT_TRUE(ActiveBecomes(later));
+    prompts.ExpectDialog(QStringLiteral("Project already in use !"), PromptScript::Press(QStringLiteral("BBAction")));
+    App::instance()->Event_OpenDocument(path);
+    ASSERT_TRUE(ActiveBecomes(holder));
+    EXPECT_EQ(LastBroughtToFront(), holder);
+}
+
+// A project opened through the File menu comes to the front as well.
+TEST_F(WindowsToTheFrontTest, AnOpenedProjectComesToTheFront)
+{
+    WProjectView* first = Open(MakeProject(ThreeRecords()));
+    ASSERT_TRUE(ActiveBecomes(first));
+    const QString path = MakeProject(ThreeRecords(), QStringLiteral("Next"), QStringLiteral("next.qov"));
+    prompts.ExpectOpenFile(path);
+    EXPECT_TRUE(GeneralTasks::LoadProject());
+    WProjectView* opened = WindowOf(path);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(LastBroughtToFront(), opened);
+}
