@@ -375,9 +375,14 @@ bool ExecuteAttachment(ProjectWindow* window, int row)
             return false;
     }
     if (!Dialogs::OpenFile(path)) {
-        logError(QStringLiteral("ExecuteAttachment"),
-                 QStringLiteral("The system could not open the file '%1'.").arg(QFileInfo(path).fileName()),
-                 true);
+        // An ordinary condition (no program for this type), not a fault of
+        // the program: a plain note, and a warning in the log.
+        const QString name = QFileInfo(path).fileName();
+        MyLog::AddEntry(QStringLiteral("Warning"),
+                        QStringLiteral("ProjectTasks.ExecuteAttachment: The system could not open the file '%1'.")
+                            .arg(name));
+        WGenericOneButtonDialogue::ShowMe(window->Widget(), SayNoApplicationHeadline(),
+                                          SayNoApplicationForFile() + QLatin1Char('\n') + name, Say1::Okay());
         return false;
     }
     window->UpdateGUI();
@@ -457,7 +462,15 @@ bool VisitHyperlink(ProjectWindow* window, int row)
         if (answer != QLatin1String("1"))
             return true;
     }
-    Dialogs::OpenUrl(url);
+    if (!Dialogs::OpenUrl(url)) {
+        // The visit itself did what it could: the user is told, the result
+        // stays true.
+        MyLog::AddEntry(QStringLiteral("Warning"),
+                        QStringLiteral("ProjectTasks.VisitHyperlink: The system could not open the link '%1'.")
+                            .arg(link));
+        WGenericOneButtonDialogue::ShowMe(window->Widget(), SayNoApplicationHeadline(),
+                                          SayNoApplicationForLink() + QLatin1Char('\n') + link, Say1::Okay());
+    }
     return true;
 }
 

@@ -69,5 +69,11 @@ IB_SAY_KEYED("ProjectTasks", SayConfirmVisitHyperlinkHeadline,
 IB_SAY_KEYED("ProjectTasks", SayConfirmVisitHyperlinkMessage,
              "This link is neither a web address nor an e-mail address. It will be handed to the program that your system registered for it:")
 IB_SAY_KEYED("ProjectTasks", SayButtonConfirmVisitHyperlink, "Yes, open link")
+// When the desktop has no program for an attachment or a link.
+IB_SAY_KEYED("ProjectTasks", SayNoApplicationHeadline, "No application found")
+IB_SAY_KEYED("ProjectTasks", SayNoApplicationForFile,
+             "Your system has no application that opens this file:")
+IB_SAY_KEYED("ProjectTasks", SayNoApplicationForLink,
+             "Your system has no application that opens this link:")
 
 }  // namespace ProjectTasks

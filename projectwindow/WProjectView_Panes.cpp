@@ -7,7 +7,33 @@
 #include "attachments/AttachmentTasks.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
+
+namespace {
+// Delete or Backspace in a pane's list: that pane's "-" button, when it can
+// be pressed.
+class PaneDeleteKeys : public QObject {
+public:
+    PaneDeleteKeys(QObject* parent, QPushButton* button) : QObject(parent), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Delete && key->key() != Qt::Key_Backspace)
+            return QObject::eventFilter(watched, event);
+        if (m_button->isEnabled())
+            m_button->click();
+        return true;
+    }
+
+private:
+    QPushButton* m_button;
+};
+}  // namespace
 
 void WProjectView::connectPanes()
 {
@@ -37,6 +63,11 @@ void WProjectView::connectPanes()
     connect(BBHyperlinksDelete, &QPushButton::clicked, this,
             [this] { BBHyperlinksDelete_Action(); });
     connect(BBHyperlinkView, &QPushButton::clicked, this, [this] { BBHyperlinkView_Action(); });
+
+    // The panes' hint promises that DEL removes an entry: Delete and
+    // Backspace act as the pane's "-" button, question included.
+    LBAttachments->installEventFilter(new PaneDeleteKeys(LBAttachments, BBAttachmentsDelete));
+    LBHyperlinks->installEventFilter(new PaneDeleteKeys(LBHyperlinks, BBHyperlinksDelete));
 }
 
 void WProjectView::LBAttachments_Change()

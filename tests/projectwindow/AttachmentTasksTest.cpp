@@ -569,22 +569,52 @@ TEST_F(AttachmentTasksTest, AMissingWorkingCopyShowsTheErrorAndKeepsTheRow)
     EXPECT_TRUE(prompts.OpenedUrls().isEmpty());
 }
 
-// The desktop refuses to open the file (no program for it, say): the user
-// is told, and the open reports failure.
-TEST_F(AttachmentTasksTest, AFileTheDesktopDoesNotOpenIsReportedAndShown)
+// The desktop refuses to open the file or the link (no program for it): a
+// plain one-button note names it, the log keeps a warning, and no "serious
+// problem" window comes up. The open reports failure; the visit stays true.
+TEST_F(AttachmentTasksTest, AFileOrLinkTheDesktopDoesNotOpenGetsAPlainNote)
 {
     Attach(Source(QStringLiteral("a.odd"), "a"));
     ClickRow(view->LBAttachments, 0);
+    AddLink(QStringLiteral("https://example.com/nothing"), QStringLiteral("Web"));
 
-    prompts.ExpectOpenUrl(QStringLiteral("a.odd"), false);
-    EXPECT_FALSE(ProjectTasks::ExecuteAttachment(view, -1));
-    ASSERT_EQ(prompts.OpenedUrls().size(), 1);
-    EXPECT_EQ(prompts.OpenedUrls().at(0).toLocalFile(), QDir(AttachmentFolder()).filePath(QStringLiteral("a.odd")));
-    const QString message = QStringLiteral("ProjectTasks.ExecuteAttachment: The system could not open the file 'a.odd'.");
-    EXPECT_TRUE(LogContains(message, QStringLiteral("Error")));
-    ASSERT_TRUE(WLogMessage::Existing());
-    EXPECT_TRUE(WLogMessage::Existing()->isVisible());
-    EXPECT_TRUE(WLogMessage::Existing()->LMessage->text().contains(message));
+    const struct {
+        const char* what;
+        QString shown;
+        QString logged;
+        bool result;
+        std::function<bool()> open;
+    } cases[] = {
+        {"file", QStringLiteral("Your system has no application that opens this file:\na.odd"),
+         QStringLiteral("ProjectTasks.ExecuteAttachment: The system could not open the file 'a.odd'."), false,
+         [&] { return ProjectTasks::ExecuteAttachment(view, -1); }},
+        {"link",
+         QStringLiteral("Your system has no application that opens this link:\nhttps://example.com/nothing"),
+         QStringLiteral("ProjectTasks.VisitHyperlink: The system could not open the link 'https://example.com/nothing'."),
+         true, [&] { return ProjectTasks::VisitHyperlink(view, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString message;
+        QStringList buttons;
+        QWidget* over = nullptr;
+        prompts.ExpectOpenUrl(QString(), false);
+        prompts.ExpectDialog(QStringLiteral("No application found"), PromptScript::Do([&](QDialog* d) {
+            message = d->findChild<QLabel*>(QStringLiteral("LMessage"))->text();
+            over = d->parentWidget();
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                buttons << b->text();
+            PromptScript::PressButton(d, QStringLiteral("BBAction"));
+        }));
+        EXPECT_EQ(c.open(), c.result);
+        prompts.Verify();
+        EXPECT_EQ(message, c.shown);
+        EXPECT_EQ(buttons, QStringList{QStringLiteral("Okay")});
+        EXPECT_EQ(over, view);
+        EXPECT_TRUE(LogContains(c.logged, QStringLiteral("Warning")));
+        EXPECT_FALSE(LogContains(c.logged, QStringLiteral("Error")));
+        EXPECT_EQ(WLogMessage::Existing(), nullptr);
+    }
     // Nothing else changes.
     EXPECT_EQ(Rows(view->LBAttachments), QStringList{QStringLiteral("0.00 MB | a.odd")});
     EXPECT_EQ(Read(QDir(AttachmentFolder()).filePath(QStringLiteral("a.odd"))), QByteArray("a"));
@@ -870,3 +900,42 @@ TEST_F(AttachmentTasksTest, ALongAddressPastedIntoTheDialogueIsStoredWhole)
 }
 
 }  // namespace
+
+// The panes' hint says "Press DEL key to remove an entry": Delete and
+// Backspace in either list act as its "-" button, with its question; with
+// no row chosen they ask nothing.
+TEST_F(AttachmentTasksTest, DeleteAndBackspaceInAPaneActAsItsMinusButton)
+{
+    Attach(Source(QStringLiteral("a.txt"), "a"));
+    Attach(Source(QStringLiteral("b.txt"), "b"));
+    AddLink(QStringLiteral("http://a.example"), QStringLiteral("A"));
+    AddLink(QStringLiteral("http://b.example"), QStringLiteral("B"));
+    const struct {
+        const char* pane;
+        ListBox* list;
+        QString question;
+    } cases[] = {
+        {"attachments", view->LBAttachments, QStringLiteral("Do you really want to delete this file ?")},
+        {"links", view->LBHyperlinks, QStringLiteral("Do you really want to delete this link ?")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pane);
+        ASSERT_EQ(c.list->ListCount(), 2);
+        c.list->setFocus();
+        c.list->SetListIndex(-1);
+        QTest::keyClick(c.list, Qt::Key_Delete);   // nothing chosen: no question
+        prompts.Verify();
+
+        ClickRow(c.list, 0);
+        prompts.ExpectDialog(c.question, PromptScript::Press(QStringLiteral("BBAction2")));
+        QTest::keyClick(c.list, Qt::Key_Delete);
+        prompts.Verify();
+        EXPECT_EQ(c.list->ListCount(), 2);
+
+        prompts.ExpectDialog(c.question, PromptScript::Press(QStringLiteral("BBAction1")));
+        QTest::keyClick(c.list, Qt::Key_Backspace);
+        prompts.Verify();
+        EXPECT_EQ(c.list->ListCount(), 1);
+        EXPECT_TRUE(Flag(view, "CurrentRecordModifiedFlag"));
+    }
+}
