@@ -7,6 +7,7 @@
 #include "core/ResultKeys.h"
 #include "framework/HttpGet.h"
 #include "framework/SqlDate.h"
+#include "updates/UpdateWorkflow.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -66,7 +67,8 @@ void StopAll(int waitMs)
 {
     ++g_stopGeneration;
     QDeadlineTimer deadline(waitMs);
-    while (g_running.load() > 0 && !deadline.hasExpired())
+    // The update window's workers too: each ends right after its search.
+    while ((g_running.load() > 0 || UpdateWorkflow::RunningWorkers() > 0) && !deadline.hasExpired())
         QThread::msleep(10);
 }
 

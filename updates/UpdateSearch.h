@@ -39,7 +39,8 @@ void SetTimeoutMs(int ms);
 // Searches still running in the process, on any thread.
 int RunningSearches();
 // Ends every running search at once (each then returns a "Network" error
-// and logs nothing more) and waits at most waitMs for them to return: the
+// and logs nothing more) and waits at most waitMs for them, and for the
+// update window's workers that ran them, to return: the
 // program calls it when it ends, so that no search outlives the application.
 // Searches started later run normally.
 void StopAll(int waitMs);

@@ -400,3 +400,18 @@ TEST_F(WUpdatesCheckTest, AFolderOfThePackagesNameFailsTheDownloadAndStays)
     EXPECT_FALSE(QFileInfo::exists(Package() + QStringLiteral(".part")));
     EXPECT_TRUE(NewEntries().last().startsWith(QStringLiteral("Warning | TCP network socket error #")));
 }
+
+TEST_F(WUpdatesCheckTest, TheEndOfTheProgramEndsTheWindowsSearchWithoutWaitingForItsTimeOut)
+{
+    server = std::make_unique<UpdateServer>([](const QString&) { return UpdateServer::Reply{QByteArray(), true}; });
+    ShippedSettings::SetVendorSite(server->Origin());
+    EXPECT_TRUE(app->_MIAssistanceUpdates_Action());
+    QTRY_COMPARE_WITH_TIMEOUT(server->Requests(), 1, 20000);
+    EXPECT_EQ(UpdateWorkflow::RunningWorkers(), 1);
+    ibtest::CloseAllWindows();
+    // What the program does once its event loop has ended; the search
+    // itself would wait 60 seconds.
+    UpdateSearch::StopAll(20000);
+    EXPECT_EQ(UpdateSearch::RunningSearches(), 0);
+    EXPECT_EQ(UpdateWorkflow::RunningWorkers(), 0);
+}
