@@ -238,6 +238,8 @@ bool ImportInterfaceFolder(ProjectWindow* view)
 bool ImportProcessing(ProjectWindow* view, const QString& name, const QTextDocument& content)
 {
     const QString idTag = AddNewRecord(view, name);
+    if (idTag.isEmpty())
+        return false;   // not added, and already reported
     const QDateTime now = QDateTime::currentDateTime();
     Database* db = view->Session().ProjectDatabase.get();
     const bool stored = db && ImportReader::StoreRecordText(*db, idTag, Rtf::Write(content), now);

@@ -56,6 +56,8 @@ bool SaveRecordIndex(ProjectWindow* view);
 bool WriteRecordIndex(ProjectWindow* view, const QDateTime& now, QStringList* inserted = nullptr);
 
 // Adds a record after the selected row (or at the end); returns its IDTag.
+// When its index entry cannot be stored (a full disk), the row is taken out
+// of the list again, nothing of it stays in the file, and "" is returned.
 QString AddNewRecord(ProjectWindow* view, const QString& headline);
 
 // Copies the selected record (index entry and Data row) under a new IDTag,

@@ -147,6 +147,17 @@ bool afterMove(ProjectWindow* view)
     return true;
 }
 
+// Takes the rows of a record that could not be stored out of the list again.
+void removeRowsOf(ProjectWindow* view, const QString& idTag)
+{
+    changeList(view, [&](ListBox* l) {
+        for (int row = l->ListCount() - 1; row >= 0; --row) {
+            if (l->RowTag(row).toString() == idTag)
+                l->RemoveRow(row);
+        }
+    });
+}
+
 }  // namespace
 
 namespace ProjectTasks {
@@ -183,7 +194,14 @@ QString AddNewRecord(ProjectWindow* view, const QString& headline)
         list->SetCellTag(row, 1, QStringLiteral("0|0|0"));
     });
     view->BBRecordsDelete->setEnabled(true);
-    SaveRecordIndex(view);
+    if (!SaveRecordIndex(view)) {
+        // A row whose entry is not stored would let its text be saved later
+        // into a Data row that no entry reaches, lost at the next start. The
+        // failed save rolled back the new Data row; the row goes as well.
+        removeRowsOf(view, idTag);
+        UpdateGUI(view);
+        return QString();
+    }
     UpdateGUI(view);
     return idTag;
 }
@@ -219,12 +237,7 @@ bool CloneRecord(ProjectWindow* view)
         if (engine)
             LogEngineError(QStringLiteral("ProjectTasks.CloneRecord"), *db);
         tx.Rollback();
-        changeList(view, [&](ListBox* l) {
-            for (int row = l->ListCount() - 1; row >= 0; --row) {
-                if (l->RowTag(row).toString() == idTag)
-                    l->RemoveRow(row);
-            }
-        });
+        removeRowsOf(view, idTag);
         return false;
     };
     if (!WriteRecordIndex(view, now))
