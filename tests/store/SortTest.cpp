@@ -277,14 +277,22 @@ TEST_F(SortTest, ARecordOnlyTheListHoldsSurvivesTheSort)
     WProjectView* view = Bind(path);
     ListBox* list = view->LBRecordIndex;
 
+    // A record whose entry cannot be stored when it is added is not kept.
     FailOn(path, QStringLiteral("UPDATE"), QStringLiteral("ProjectInfo"));
-    QString added;
     {
         ShownMessages shown;
-        added = ProjectTasks::AddNewRecord(view, QStringLiteral("Kept notes"));
+        EXPECT_EQ(ProjectTasks::AddNewRecord(view, QStringLiteral("Lost notes")), QString());
         ASSERT_TRUE(shown.Contains(QStringLiteral("ProjectTasks.SaveRecordIndex")));
     }
     StopFailing(path, QStringLiteral("UPDATE"));
+    ASSERT_EQ(list->ListCount(), 3);
+
+    // A row that only the list holds all the same (its entry not stored).
+    const QString added = Tag(59);
+    list->AddRow(QStringLiteral("Kept notes"));
+    list->SetRowTag(list->LastIndex(), added);
+    list->SetCellTag(list->LastIndex(), 0, 0);
+    list->SetCellTag(list->LastIndex(), 1, QStringLiteral("0|0|0"));
     ASSERT_EQ(list->ListCount(), 4);
     ASSERT_FALSE(StoredIndex(path).contains(added));
 
