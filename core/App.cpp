@@ -112,6 +112,12 @@ void App::BuildPrerequisites()
         info(QStringLiteral("The folder ./Workspace/ does not exist; creating a new one."));
         AppPaths::MakeOwnerOnlyFolder(AppPaths::WorkspaceFolder());
     }
+    // Folders and files an earlier run, a copy or an unpacked archive left
+    // open to others hold the user's notes and settings: only the owner may
+    // read them.
+    for (const QString& item : {AppPaths::SystemFolder(), AppPaths::WorkspaceFolder(),
+                                AppPaths::TemporaryFolder(), AppPaths::SettingsDatabasePath()})
+        AppPaths::NarrowToOwner(item);
 }
 
 void App::StartupTasks()

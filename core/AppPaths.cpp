@@ -62,6 +62,17 @@ bool MakeOwnerOnlyFolder(const QString& path)
     return dir.mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+bool NarrowToOwner(const QString& path)
+{
+    const QFileInfo item(path);
+    if (item.isSymLink() || !item.exists())
+        return false;
+    const QFile::Permissions owner = item.isDir()
+        ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        : QFile::ReadOwner | QFile::WriteOwner;
+    return QFile::setPermissions(path, owner);
+}
+
 bool EnsureSystemFolder()
 {
     const QString folder = SystemFolder();

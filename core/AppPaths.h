@@ -20,6 +20,10 @@ QString ExecutablePath();
 // Creates one folder readable only by its owner (0700). True when it exists
 // afterwards.
 bool MakeOwnerOnlyFolder(const QString& path);
+// Takes from group and others every right on an existing folder (0700) or
+// file (0600) of the application; a link is left alone. False when the item
+// is missing or its rights cannot be changed.
+bool NarrowToOwner(const QString& path);
 
 // Creates System/ when missing and remembers, for this run and this
 // application folder, that it had to: the log's first line says so.

@@ -33,10 +33,14 @@ QByteArray lineOf(const QString& level, const QString& message)
 bool appendTo(const QString& path, const QByteArray& bytes, bool create)
 {
     QFile f(path);
-    if (!create && !f.exists())
+    const bool existed = f.exists();
+    if (!create && !existed)
         return false;
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
+    // The log tells what the user worked on: only the owner may read it.
+    if (!existed)
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const bool ok = f.write(bytes) == bytes.size();
     f.close();
     return ok;
@@ -90,6 +94,8 @@ bool Rotate()
             else
                 createWithFirstLine(path, plain);
         }
+        for (int generation = 0; generation <= 3; ++generation)
+            AppPaths::NarrowToOwner(AppPaths::LogFilePath(generation));
         if (QFileInfo(AppPaths::LogFilePath(0)).size() > RotationSize) {
             QFile::remove(AppPaths::LogFilePath(3));
             QFile::rename(AppPaths::LogFilePath(2), AppPaths::LogFilePath(3));

@@ -77,6 +77,8 @@ bool SingleInstance::Acquire()
         // rather than refuse to start.
         return true;
     }
+    // It names this process to anyone who may read System/: the owner only.
+    AppPaths::NarrowToOwner(lockPath());
     m_lock = std::move(lock);
     return true;
 }

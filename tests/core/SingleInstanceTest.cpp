@@ -38,6 +38,18 @@ TEST_F(SingleInstanceTest, OnlyOneHolderPerApplicationFolder)
     }
 }
 
+// The lock names the running process: only its owner may read it.
+TEST_F(SingleInstanceTest, TheLockIsTheOwnersOnly)
+{
+    SingleInstance guard;
+    ASSERT_TRUE(guard.Acquire());
+    const QString lock = AppPaths::SystemFolder() + QStringLiteral("/ideabook.lock");
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                        | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_FALSE(QFile::permissions(lock) & others);
+}
+
 TEST_F(SingleInstanceTest, HandOverDeliversAbsolutePathsInOrder)
 {
     SingleInstance first;

@@ -59,6 +59,42 @@ TEST_F(StartupTest, FoldersAreOwnerOnly)
     }
 }
 
+// Left open to others by an earlier run, a copy or an unpacked archive, the
+// folders and files of the application are narrowed to their owner at start.
+TEST_F(StartupTest, ExistingFoldersAndFilesOpenToOthersAreNarrowedToTheOwner)
+{
+    Start();
+    Stop();
+    const QFile::Permissions wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    const QStringList folders = {AppPaths::SystemFolder(), AppPaths::WorkspaceFolder(), AppPaths::TemporaryFolder()};
+    const QStringList files = {AppPaths::SettingsDatabasePath(), AppPaths::LogFilePath(0), AppPaths::LogFilePath(1)};
+    for (const QString& item : folders + files)
+        ASSERT_TRUE(QFile::setPermissions(item, wide)) << item.toStdString();
+    Start();
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                        | QFile::WriteOther | QFile::ExeOther;
+    for (const QString& item : folders + files) {
+        SCOPED_TRACE(item.toStdString());
+        EXPECT_FALSE(QFile::permissions(item) & others);
+        EXPECT_TRUE(QFile::permissions(item) & QFile::ReadOwner);
+    }
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(AppPaths::LogFilePath(0)).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// A new log file holds what the user worked on from its first line.
+TEST_F(StartupTest, NewLogFilesAreTheOwnersOnly)
+{
+    Start();
+    for (int generation = 0; generation <= 3; ++generation) {
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(AppPaths::LogFilePath(generation)).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << "generation " << generation;
+    }
+}
+
 TEST_F(StartupTest, ConfigurationAfterFirstStartHoldsFourteenTextKeys)
 {
     Start();
