@@ -5,6 +5,7 @@
 
 #include "core/AppPaths.h"
 #include "core/CoreSeams.h"
+#include "core/FileTypes.h"
 #include "core/MyIdentity.h"
 #include "core/MyLog.h"
 #include "core/RuntimeException.h"
@@ -238,8 +239,10 @@ void App::Event_OpenDocument(const QString& path)
 {
     // Only a plain file can be a project: the engine would wait forever on
     // a named pipe, and a folder or a device is no project either.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        FileTypes::ReportNotAProjectFile(QStringLiteral("App.Event_OpenDocument"), path);
         return;
+    }
     // The same path form and comparison as the File menu's openers, so that
     // one file is never open twice whichever way it came.
     const QString absolute = OpenProjects::CanonicalProjectPath(path);

@@ -1,5 +1,9 @@
 #include "core/FileTypes.h"
 
+#include "core/MyLog.h"
+
+#include <QFileInfo>
+
 #include <QMutex>
 #include <QMutexLocker>
 #include <deque>
@@ -141,3 +145,17 @@ QString All() { return textType().Name + QLatin1Char(';') + rtfType().Name + QLa
 const FileType& Text() { return textType(); }
 const FileType& Rtf() { return rtfType(); }
 }  // namespace FTTextFiles
+
+namespace FileTypes {
+bool ReportNotAProjectFile(const QString& where, const QString& path)
+{
+    const QFileInfo item(path);
+    if (path.isEmpty() || !item.exists() || item.isFile())
+        return false;
+    MyLog::AddEntry(QStringLiteral("Error"),
+                    where + QStringLiteral(": ") + item.fileName() +
+                        QStringLiteral(" is no project file: it is a folder, a named pipe or a device."),
+                    true);
+    return true;
+}
+}  // namespace FileTypes

@@ -28,6 +28,10 @@ const FileType* Find(const QString& name);
 // dialogue: first one entry that shows all named types together, then one
 // per type. Unknown names are left out.
 QString DialogFilter(const QString& filterText);
+// For an opener handed something that exists but is no plain file (a
+// folder, a named pipe, a device): logs and shows, under `where`, that it is
+// no project file. False when `path` is missing or a plain file.
+bool ReportNotAProjectFile(const QString& where, const QString& path);
 }  // namespace FileTypes
 
 // Project files.

@@ -466,8 +466,10 @@ bool LoadProject()
 {
     const QString chosen = Dialogs::GetOpenFileName(nullptr, QString(), StartFolders::Home(), projectFileFilter(),
                                                     SayButtonOpenFile(), Say1::Cancel());
-    if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
+    if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) {
+        FileTypes::ReportNotAProjectFile(QStringLiteral("GeneralTasks.LoadProject"), chosen);
         return false;
+    }
     const QString path = CanonicalProjectPath(chosen);
 
     if (IsProjectFileOpen(path)) {

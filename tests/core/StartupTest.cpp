@@ -330,6 +330,13 @@ TEST_F(StartupTest, ANamedPipeOrAFolderIsNoDocument)
     app->Event_OpenDocument(dir);
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_TRUE(app->OpenProjectFiles().isEmpty());
+    // The user is told why nothing opens.
+    for (const char* name : {"pipe.qov", "folder.qov"}) {
+        const QString message = QStringLiteral("App.Event_OpenDocument: ") + QLatin1String(name) +
+                                QStringLiteral(" is no project file: it is a folder, a named pipe or a device.");
+        EXPECT_TRUE(LogContains(message, QStringLiteral("Error"))) << name;
+        EXPECT_TRUE(shown.contains(message)) << name;
+    }
 }
 
 TEST_F(StartupTest, RefusedProjectWindowWithdrawsItsPath)
