@@ -1183,6 +1183,10 @@ bool Database::BackupTo(const QString& path)
         // The key is a bound value, never part of the SQL text.
         ok = source.SQLExecute(QStringLiteral("ATTACH DATABASE ? AS ib_backup KEY ?"),
                                {QFileInfo(path).absoluteFilePath(), EncryptionKey});
+        // The engine made the file with the usual mode; the copy holds every
+        // record and is the owner's only before the first page is written.
+        if (ok)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
     if (ok) {
         // One read transaction: every table is copied from the same snapshot.

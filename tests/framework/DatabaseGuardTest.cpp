@@ -166,6 +166,9 @@ TEST_F(DatabaseGuardTest, BackupRestoreVacuumAnalyzeAndRekeyRunUnderTheGuard)
 
     const QString backup = dir.filePath(QStringLiteral("guarded.backup1"));
     ASSERT_TRUE(db.BackupTo(backup)) << db.ErrorMessage().toStdString();
+    // A copy of every record: the owner's only.
+    EXPECT_EQ(QFile::permissions(backup) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
 
     // The restore copies the backup back into a project file of its own.
     Database copy;
