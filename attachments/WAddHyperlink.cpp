@@ -124,7 +124,8 @@ WAddHyperlink::WAddHyperlink(QWidget* parent) : QDialog(parent, CoreWindowKit::D
     STVerifyLinkResult->setWordWrap(true);
     STVerifyLinkResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont small = STVerifyLinkResult->font();
-    small.setPointSize(11);
+    // Text size 11 in pixels: the time-out text then fits the label's 40.
+    small.setPixelSize(11);
     STVerifyLinkResult->setFont(small);
     setResultLabel(QColor(0, 0, 0), QString());
 

@@ -1,6 +1,8 @@
 #include "projectwindow/GUITasks.h"
 #include "store/ProjectDataKeys.h"
 
+#include <QRegularExpression>
+
 #include "core/SayProject.h"
 #include "projectwindow/WProjectView.h"
 #include "store/ProjectDataKeys.h"
@@ -35,10 +37,14 @@ void GUIInfoRefresh(WProjectView* window, const QString& hint)
     if (hint.isEmpty()) {
         p.setColor(QPalette::WindowText, QColor(96, 96, 96));
         line->setPalette(p);
-        line->setText(window->ProjectData
-                          ? window->ProjectData->Lookup(ProjectDataKeys::Description, QString())
-                                .toString()
-                          : QString());
+        QString description = window->ProjectData
+                                  ? window->ProjectData->Lookup(ProjectDataKeys::Description, QString())
+                                        .toString()
+                                  : QString();
+        // The line shows one line: a description's line ends become blanks.
+        static const QRegularExpression lineEnds(QStringLiteral("\\r\\n|[\\r\\n\\x{2028}\\x{2029}]"));
+        description.replace(lineEnds, QStringLiteral(" "));
+        line->setText(description);
     } else {
         p.setColor(QPalette::WindowText, QColor(22, 62, 255));
         line->setPalette(p);

@@ -17,6 +17,7 @@
 #include "store/GeneralTasks.h"
 #include "store/ProjectTasks.h"
 
+#include <limits>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -190,6 +191,8 @@ void WProjectView::createControls()
     // 7, 8, 9: the quick search row.
     TFSearch = new QLineEdit(c);
     TFSearch->setObjectName(QStringLiteral("TFSearch"));
+    // A line field keeps only 32767 characters unless told otherwise.
+    TFSearch->setMaxLength(std::numeric_limits<int>::max());
     {
         QPalette p = TFSearch->palette();
         p.setColor(QPalette::Base, Qt::white);
@@ -322,7 +325,8 @@ void WProjectView::createControls()
         p.setColor(QPalette::Window, QColor(160, 160, 160));
         Line1->setPalette(p);
     }
-    Line1->setGeometry(301, 511, 529, 1);
+    // From x 301 to x 830, both ends drawn.
+    Line1->setGeometry(301, 511, 830 - 301 + 1, 1);
 
     // 26 - 36: the attachment and hyperlink panes; the buttons live on
     // their pane heading.
@@ -464,7 +468,7 @@ void WProjectView::Event_Resized()
 {
     const int W = m_content->width();
     const int H = m_content->height();
-    Line1->setGeometry(301, H - 69, (W - 20) - 301, 1);
+    Line1->setGeometry(301, H - 69, (W - 20) - 301 + 1, 1);
     const int d = static_cast<int>(static_cast<double>(W - 336) * 50.0 / 100.0);
     STAttachments->setGeometry(20 + LBRecordIndex->width() + 12, STAttachments->y(), d,
                                STAttachments->height());

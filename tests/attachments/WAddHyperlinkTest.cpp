@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -199,4 +200,57 @@ TEST_F(WAddHyperlinkTest, TheFrameHasOnlyATitleAndACloseBox)
     });
 }
 
+}  // namespace
+
+namespace {
+// The dialogue as laid out: its size, every control's place and its text,
+// against the design's own figures and words.
+TEST_F(WAddHyperlinkTest, SizePlacesAndTextsOfTheControls)
+{
+    Show(QString(), [](WAddHyperlink* w) {
+        EXPECT_TRUE(w->windowTitle().isEmpty());
+        EXPECT_EQ(w->STLink->parentWidget()->size(), QSize(554, 203));
+        EXPECT_EQ(w->minimumSize(), w->maximumSize());
+        const struct {
+            QWidget* control;
+            QRect at;
+            QString text;
+        } controls[] = {
+            {w->LHeadline, {18, 13, 516, 20}, QStringLiteral("Add an external link to this record")},
+            {w->Line1, {18, 34, 516, 1}, QString()},
+            {w->STLink, {18, 46, 130, 20}, QStringLiteral("Link address (URL):")},
+            {w->TFLink, {160, 45, 282, 22}, QStringLiteral("http://")},
+            {w->BBVerifyLink, {454, 45, 80, 22}, QStringLiteral("Validate...")},
+            {w->STTitle, {18, 81, 124, 20}, QStringLiteral("Description:")},
+            {w->TFTitle, {154, 79, 380, 22}, QString()},
+            {w->PWTaskRunning, {18, 113, 16, 16}, QString()},
+            {w->STVerifyLinkResult, {45, 113, 482, 40}, QString()},
+            {w->BBAddLink, {12, 161, 267, 22}, QStringLiteral("Add link")},
+            {w->BBCancel, {401, 161, 133, 22}, QStringLiteral("Cancel")},
+        };
+        for (const auto& c : controls) {
+            SCOPED_TRACE(c.control->objectName().toStdString());
+            EXPECT_EQ(c.control->geometry(), c.at);
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(c.control))
+                text = label->text();
+            else if (auto* field = qobject_cast<QLineEdit*>(c.control))
+                text = field->text();
+            else if (auto* button = qobject_cast<QPushButton*>(c.control))
+                text = button->text();
+            EXPECT_EQ(text, c.text);
+        }
+        EXPECT_TRUE(w->LHeadline->font().bold());
+        EXPECT_TRUE(w->BBAddLink->font().bold());
+        EXPECT_FALSE(w->BBAddLink->isEnabled());
+        EXPECT_FALSE(w->BBVerifyLink->isEnabled());
+        EXPECT_FALSE(w->PWTaskRunning->isVisible());
+        // Text size 11 as pixels: the longest verdict fits the 40 pixels.
+        EXPECT_EQ(w->STVerifyLinkResult->font().pixelSize(), 11);
+        EXPECT_TRUE(w->STVerifyLinkResult->wordWrap());
+        w->STVerifyLinkResult->setText(QStringLiteral(
+            "Timeout !\nThe target server is not responding or your network connection is down."));
+        EXPECT_LE(w->STVerifyLinkResult->heightForWidth(482), 40);
+    });
+}
 }  // namespace

@@ -116,3 +116,16 @@ TEST_F(HintsTest, WithAnEmptyDescriptionLeavingEmptiesTheLine)
     EXPECT_EQ(v->LInformation->text(), QString());
     EXPECT_EQ(LineColour(v), kGrey);
 }
+
+// The line is one line: a description written with line ends shows them as
+// blanks, when the window opens and when the pointer leaves a control.
+TEST_F(HintsTest, ADescriptionWithLineEndsShowsOnOneLine)
+{
+    WProjectView* v = Open(MakeProject(
+        ThreeRecords(), QStringLiteral("My project\nsecond line\r\nthird\rfourth\u2029fifth")));
+    const QString oneLine = QStringLiteral("My project second line third fourth fifth");
+    EXPECT_EQ(v->LInformation->text(), oneLine);
+    PointerTo(v->BBSearch);
+    PointerToGap(v);
+    EXPECT_EQ(v->LInformation->text(), oneLine);
+}

@@ -99,7 +99,9 @@ TEST_F(ProjectWindowTest, GeometryAtDesignAndResizedSizes)
         EXPECT_EQ(v->LBAttachments->geometry(), QRect(301, 396 + dy, s.pane, 69)) << s.w;
         EXPECT_EQ(v->STHyperlinks->geometry(), QRect(s.hyperlinkLeft, 374 + dy, s.pane, 20)) << s.w;
         EXPECT_EQ(v->LBHyperlinks->geometry(), QRect(s.hyperlinkLeft, 396 + dy, s.pane, 69)) << s.w;
-        EXPECT_EQ(v->Line1->geometry(), QRect(301, s.h - 69, s.w - 20 - 301, 1)) << s.w;
+        // From x 301 to x W - 20, both ends drawn (301 to 830 at 850 wide).
+        EXPECT_EQ(v->Line1->geometry(), QRect(301, s.h - 69, s.w - 20 - 301 + 1, 1)) << s.w;
+        EXPECT_EQ(v->Line1->geometry().right(), s.w - 20) << s.w;
         // The scratch areas stay hidden, out of the focus order and unmoved.
         EXPECT_FALSE(v->TAPrintHelper->isVisible());
         EXPECT_FALSE(v->TAReplacementHelper->isVisible());
@@ -250,4 +252,15 @@ TEST_F(ProjectWindowTest, KeyboardFocusFollowsTheDesignedOrder)
                                                          v->TAPrintHelper, v->TAReplacementHelper,
                                                          v->STAttachments, v->STHyperlinks})
         EXPECT_FALSE(none->focusPolicy() & Qt::TabFocus) << none->objectName().toStdString();
+}
+
+// The search field keeps a pasted text of any length (a line field cuts at
+// 32767 characters unless told otherwise).
+TEST_F(ProjectWindowTest, TheSearchFieldKeepsAVeryLongText)
+{
+    WProjectView* v = Open(MakeProject(ThreeRecords()));
+    const QString text(40000, QLatin1Char('x'));
+    v->TFSearch->setFocus();
+    v->TFSearch->insert(text);
+    EXPECT_EQ(v->TFSearch->text().size(), 40000);
 }
