@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/Database.h"
 // What the benchmark programs that drive real project windows share: the
 // temporary application folder with the shipped settings and the
 // application object, and opening and closing a project window as the
@@ -24,6 +25,19 @@ namespace benchsupport {
 // A new application folder "<name>-XXXXXX" under the current folder (or
 // IB_BENCH_DIR), on disk, holding the shipped settings, with System and
 // the temporary folder made; nullptr (after a message) when it failed.
+// A new project file at `path`, connected through `db` with the default key.
+inline bool CreateAndConnectProject(const QString& path, Database& db)
+{
+    QString error;
+    if (!GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime(), &error)) {
+        std::fprintf(stderr, "cannot create the project: %s\n", qPrintable(error));
+        return false;
+    }
+    db.DatabaseFile = path;
+    db.EncryptionKey = ShippedSettings::DefaultProjectKey();
+    return db.Connect();
+}
+
 inline std::unique_ptr<QTemporaryDir> MakeApplicationFolder(const QString& name, const char* shippedSettings)
 {
     const QString parent = qEnvironmentVariableIsEmpty("IB_BENCH_DIR") ? QDir::currentPath()

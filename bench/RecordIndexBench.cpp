@@ -4,6 +4,7 @@
 // index list), adding one record, and sorting the index.
 //
 //     ./bench/record_index_bench [--benchmark_filter=...]
+#include "BenchSupport.h"
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/ShippedSettings.h"
@@ -61,15 +62,8 @@ QString idTag(int n)
 
 bool makeProject(const QString& path, int records)
 {
-    QString error;
-    if (!GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime(), &error)) {
-        std::fprintf(stderr, "cannot create the project: %s\n", qPrintable(error));
-        return false;
-    }
     Database db;
-    db.DatabaseFile = path;
-    db.EncryptionKey = ShippedSettings::DefaultProjectKey();
-    if (!db.Connect())
+    if (!benchsupport::CreateAndConnectProject(path, db))
         return false;
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("A short body of text, as most records have."));

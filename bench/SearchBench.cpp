@@ -14,6 +14,7 @@
 // Both open their connection before the timed loop.
 //
 //     ./bench/search_bench [--benchmark_filter=...]
+#include "BenchSupport.h"
 #include "core/AppPaths.h"
 #include "core/ShippedSettings.h"
 #include "framework/Database.h"
@@ -99,15 +100,8 @@ QString styledText(int n, QRandomGenerator& random)
 
 bool makeProject(const QString& path, int records)
 {
-    QString error;
-    if (!GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime(), &error)) {
-        std::fprintf(stderr, "cannot create the project: %s\n", qPrintable(error));
-        return false;
-    }
     Database db;
-    db.DatabaseFile = path;
-    db.EncryptionKey = ShippedSettings::DefaultProjectKey();
-    if (!db.Connect())
+    if (!benchsupport::CreateAndConnectProject(path, db))
         return false;
     QRandomGenerator random(7);
     QString index;
