@@ -3,7 +3,8 @@
 set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-image-formats-plugins
           libsqlcipher-dev sqlcipher libgtest-dev libbenchmark-dev
-          fonts-liberation fonts-dejavu-core poppler-utils)
+          fonts-liberation fonts-dejavu-core poppler-utils
+          libhunspell-dev hunspell-en-us)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
