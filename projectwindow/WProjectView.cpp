@@ -6,6 +6,7 @@
 #include "core/CoreWindowKit.h"
 #include "core/GenericDialogues.h"
 #include "core/MyLog.h"
+#include "core/Pictures.h"
 #include "core/Say1.h"
 #include "core/SayProject.h"
 #include "core/ShippedSettings.h"
@@ -13,7 +14,6 @@
 #include "framework/Anchors.h"
 #include "projectwindow/GUITasks.h"
 #include "projectwindow/ProjectCommands.h"
-#include "projectwindow/ProjectWindowPictures.h"
 #include "store/GeneralTasks.h"
 #include "store/ProjectTasks.h"
 
@@ -281,17 +281,17 @@ void WProjectView::createControls()
     const struct {
         QPushButton** b;
         const char* name;
-        const char* picture;
+        QPixmap (*picture)();
         int x;
     } arrows[] = {
-        {&BBNavigateRecordsUp, "BBNavigateRecordsUp", "ArrowUp.png", 20},
-        {&BBNavigateRecordsDown, "BBNavigateRecordsDown", "ArrowDown.png", 59},
-        {&BBNavigateRecordsLeft, "BBNavigateRecordsLeft", "ArrowLeft.png", 98},
-        {&BBNavigateRecordsRight, "BBNavigateRecordsRight", "ArrowRight.png", 137},
+        {&BBNavigateRecordsUp, "BBNavigateRecordsUp", &ArrowUp, 20},
+        {&BBNavigateRecordsDown, "BBNavigateRecordsDown", &ArrowDown, 59},
+        {&BBNavigateRecordsLeft, "BBNavigateRecordsLeft", &ArrowLeft, 98},
+        {&BBNavigateRecordsRight, "BBNavigateRecordsRight", &ArrowRight, 137},
     };
     for (const auto& a : arrows) {
         button(*a.b, c, a.name, QString(), 0);
-        const QPixmap picture = ProjectWindowPictures::Arrow(QString::fromLatin1(a.picture));
+        const QPixmap picture = a.picture();
         if (!picture.isNull()) {
             (*a.b)->setIcon(QIcon(picture));
             (*a.b)->setIconSize(picture.size().boundedTo(QSize(31, 18)));

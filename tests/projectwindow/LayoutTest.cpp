@@ -2,6 +2,7 @@
 // size and after resizing.
 #include "ProjectWindowFixture.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 
@@ -173,8 +174,20 @@ TEST_F(ProjectWindowTest, CaptionsFontsAndInitialStates)
     EXPECT_EQ(v->LBAttachments->font().pixelSize(), 11);
     // The arrow buttons show their pictures and no caption.
     for (QPushButton* arrow : {v->BBNavigateRecordsUp, v->BBNavigateRecordsDown, v->BBNavigateRecordsLeft,
-                               v->BBNavigateRecordsRight})
-        EXPECT_FALSE(arrow->icon().isNull()) << arrow->objectName().toStdString();
+                               v->BBNavigateRecordsRight}) {
+        SCOPED_TRACE(arrow->objectName().toStdString());
+        ASSERT_FALSE(arrow->icon().isNull());
+        // The white around the arrow is drawn transparent, the arrow itself not.
+        const QImage picture = arrow->icon().pixmap(arrow->iconSize()).toImage();
+        ASSERT_TRUE(picture.hasAlphaChannel());
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(picture.pixel(picture.width() - 1, picture.height() - 1)), 0);
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                opaque += qAlpha(picture.pixel(x, y)) == 255 ? 1 : 0;
+        EXPECT_GT(opaque, 0);
+    }
     // Label colours and alignment.
     EXPECT_EQ(v->LInformation->palette().color(QPalette::WindowText), QColor(96, 96, 96));
     EXPECT_TRUE(v->LInformation->alignment() & Qt::AlignLeft);
