@@ -8,12 +8,12 @@
 #include "core/App.h"
 #include "core/Say1.h"
 #include "framework/Dialogs.h"
+#include "framework/FontFamilies.h"
 #include "framework/SqlDate.h"
 #include "projectwindow/ProjectCommands.h"
 #include "store/GeneralTasks.h"
 #include "store/ProjectTasks.h"
 
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -162,7 +162,7 @@ void WProjectView::connectEditor()
 void WProjectView::PMFont_Open()
 {
     const QSignalBlocker quiet(PMFont);
-    for (const QString& family : QFontDatabase::families())
+    for (const QString& family : FontFamilies::Installed())
         PMFont->addItem(family);
     PMFont->setCurrentIndex(-1);
 }

@@ -1,3 +1,4 @@
+#include "framework/FontFamilies.h"
 #include "framework/Localized.h"
 #include "framework/SqlDate.h"
 #include "framework/Ticks.h"
@@ -104,4 +105,24 @@ TEST(LocalizedTest, EnglishUnlessATranslationExists)
     Localized::SetCurrentLanguage(QStringLiteral("en"));
     Localized::ClearTranslations();
     EXPECT_EQ(SayTest::Cancel(QStringLiteral("de")), QStringLiteral("Cancel"));
+}
+
+TEST(FontFamiliesTest, TheFoundryIsDroppedFromAFamilyName)
+{
+    const struct {
+        const char* name;
+        const char* plain;
+    } cases[] = {
+        {"Nimbus Sans [urw]", "Nimbus Sans"},
+        {"Nimbus Sans [UKWN]", "Nimbus Sans"},
+        {"D050000L [URW ]", "D050000L"},   // a foundry padded with a blank
+        {"DejaVu Sans", "DejaVu Sans"},
+        {"Symbol [x] Pro", "Symbol [x] Pro"},   // brackets inside the name stay
+        {"[urw]", "[urw]"},                     // nothing before the foundry
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FontFamilies::WithoutFoundry(QString::fromLatin1(c.name)), QString::fromLatin1(c.plain));
+    }
 }

@@ -10,11 +10,15 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QWheelEvent>
+#include <algorithm>
 
 using namespace popupmenus;
 
@@ -176,6 +180,55 @@ TEST_F(EditorTest, PopupsFollowTheSelectionByExactNameWithoutMarking)
     EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
     EXPECT_DOUBLE_EQ(FormatAt(e, 13).font().pointSizeF(), 30.0);
     EXPECT_DOUBLE_EQ(FormatAt(e, 16).font().pointSizeF(), 14.0);
+}
+
+// The font pop-up names each family once, without the foundry that the font
+// database adds where several foundries supply one ("Nimbus Sans [urw]",
+// "Nimbus Sans [UKWN]"); a family offered by its plain name still gives
+// the text that font.
+TEST_F(EditorTest, TheFontPopupListsEachFamilyOnceByItsPlainName)
+{
+    WProjectView* v = Open(MakeProject(Records(QStringLiteral("alpha beta"))));
+    QStringList rows;
+    for (int i = 0; i < v->PMFont->count(); ++i)
+        rows << v->PMFont->itemText(i);
+    ASSERT_FALSE(rows.isEmpty());
+    const QStringList installed = QFontDatabase::families();
+    // Each row is a family of the database, itself or without its foundry.
+    const auto isInstalled = [&installed](const QString& family) {
+        return std::any_of(installed.begin(), installed.end(), [&family](const QString& f) {
+            return f == family || f.startsWith(family + QStringLiteral(" ["));
+        });
+    };
+    for (const QString& row : rows) {
+        EXPECT_FALSE(row.endsWith(QLatin1Char(']'))) << row.toStdString();
+        EXPECT_TRUE(isInstalled(row)) << row.toStdString();
+    }
+    EXPECT_EQ(QSet<QString>(rows.begin(), rows.end()).size(), rows.size());
+    if (installed.contains(QStringLiteral("Nimbus Sans [urw]"))) {
+        EXPECT_EQ(rows.count(QStringLiteral("Nimbus Sans")), 1);
+    }
+
+    // A family the database names only with a foundry, chosen by its plain name.
+    QString plain = rows.first();
+    for (const QString& family : installed) {
+        if (family.endsWith(QLatin1Char(']'))) {
+            plain = family.left(family.lastIndexOf(QStringLiteral(" [")));
+            break;
+        }
+    }
+    const int row = v->PMFont->findText(plain, Qt::MatchExactly);
+    ASSERT_NE(row, -1) << plain.toStdString();
+    ClickRow(v->LBRecordIndex, 0);
+    QTextEdit* e = v->TARecordContents;
+    Select(e, 0, 5);
+    v->PMFont->setCurrentIndex(row);
+    EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_EQ(FormatAt(e, 1).font().family(), plain);
+    // The font the text is drawn in is that family, from one of its foundries.
+    const QString drawn = QFontInfo(FormatAt(e, 1).font()).family();
+    EXPECT_TRUE(drawn == plain || drawn.startsWith(plain + QStringLiteral(" ["))) << drawn.toStdString();
+    EXPECT_TRUE(installed.contains(drawn)) << drawn.toStdString();
 }
 
 TEST_F(EditorTest, EditMenuPasteAndCutMarkTheRecordAndSwitchingSavesIt)
