@@ -141,8 +141,13 @@ void WProjectView::BBRecordTasks_Open()
     }
     for (int i = 0; i < rows.size(); ++i)
         menu->addAction(rows[i])->setData(i);
-    connect(menu, &QMenu::triggered, this,
-            [this](QAction* row) { BBRecordTasks_Action(row->data().toInt()); });
+    connect(menu, &QMenu::triggered, this, [this](QAction* row) {
+        // The row's task runs before the button's menu call returns, and
+        // may ask a question of its own: the button is released first, so
+        // that it is not drawn pressed behind the question nor left so.
+        BBRecordTasks->setDown(false);
+        BBRecordTasks_Action(row->data().toInt());
+    });
     BBRecordTasks->setMenu(menu);
     BBRecordTasks->setStyleSheet(QStringLiteral("QPushButton { padding: 0px 12px 0px 4px; }"));
 }

@@ -273,3 +273,50 @@ TEST_F(TasksMenuTest, OnlyASuccessfulImportEndsTheSearchDisplay)
     ASSERT_TRUE(ChooseTask(v, 7));
     EXPECT_EQ(v->TFSearch->text(), QStringLiteral("two"));
 }
+
+// However its menu ends (closed unchosen, Escape, a row, a row whose task
+// asks a question of its own), the Tasks button is not left drawn pressed.
+TEST_F(TasksMenuTest, TheButtonIsNotLeftPressedAfterItsMenu)
+{
+    DoorRecorder doors;
+    WProjectView* v = Open(MakeProject(ThreeRecords()));
+    const struct {
+        const char* how;
+        int row;   // -1: no row chosen
+        bool escape;
+        bool asks;
+    } cases[] = {
+        {"closed unchosen", -1, false, false},
+        {"Escape", -1, true, false},
+        {"Edit project information", 8, false, false},
+        {"Sort records index...", 7, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        bool downDuringMenu = false;
+        bool downDuringQuestion = true;
+        if (c.asks) {
+            prompts.ExpectDialog(QStringLiteral("WSortRecordIndex"), PromptScript::Do([&](QDialog* d) {
+                downDuringQuestion = v->BBRecordTasks->isDown();
+                d->reject();
+            }));
+        }
+        popupmenus::OnPopup([v] { QTest::mouseClick(v->BBRecordTasks, Qt::LeftButton); },
+                            [&](QMenu* menu) {
+                                downDuringMenu = v->BBRecordTasks->isDown();
+                                if (c.escape)
+                                    QTest::keyClick(menu, Qt::Key_Escape);
+                                if (c.row >= 0) {
+                                    menu->setActiveAction(menu->actions().at(c.row));
+                                    QTest::keyClick(menu, Qt::Key_Return);
+                                }
+                            });
+        EXPECT_TRUE(downDuringMenu);
+        EXPECT_FALSE(v->BBRecordTasks->isDown());
+        if (c.asks) {
+            EXPECT_FALSE(downDuringQuestion);
+        }
+        prompts.Verify();
+    }
+    EXPECT_EQ(doors.doors, QStringList{QStringLiteral("ProjectInformation")});
+}
