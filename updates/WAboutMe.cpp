@@ -71,14 +71,15 @@ QPoint WAboutMe::LogoPosition(const QSize& canvas, const QSize& picture)
 }
 
 WAboutMe::WAboutMe()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
-                           Qt::CustomizeWindowHint)
+    : QWidget(nullptr, CoreWindowKit::DialogueFlags())
 {
     setObjectName(QStringLiteral("WAboutMe"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(SayWindowHeadline());
     CoreWindowKit::ApplyDialogueBackground(this);
-    QWidget* content = CoreWindowKit::MakeFramedContent(this, kWidth, kHeight, true);
+    // A note, not a document window: the menu bar stays with the windows
+    // that own documents.
+    QWidget* content = CoreWindowKit::MakeDialogueContent(this, kWidth, kHeight);
 
     CLogo = new LogoCanvas(content);
     CLogo->setObjectName(QStringLiteral("CLogo"));
@@ -129,6 +130,7 @@ WAboutMe::WAboutMe()
     connect(BBUpdatesCheck, &QPushButton::clicked, this, [this] { BBUpdatesCheck_Action(); });
     connect(BBClose, &QPushButton::clicked, this, [this] { BBClose_Action(); });
 
+    CoreWindowKit::InstallDialogueKeys(this);
     BBVisitWebsite_Open();
     BBUpdatesCheck_Open();
 }

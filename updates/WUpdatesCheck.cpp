@@ -60,15 +60,16 @@ QString WUpdatesCheck::DownloadAmounts(qint64 received, qint64 total)
 }
 
 WUpdatesCheck::WUpdatesCheck()
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint),
+    : QWidget(nullptr, CoreWindowKit::DialogueFlags()),
       m_workflow(std::make_shared<UpdateWorkflow>())
 {
     setObjectName(QStringLiteral("WUpdatesCheck"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(SayWindowHeadline());
     CoreWindowKit::ApplyDialogueBackground(this);
-    QWidget* content = CoreWindowKit::MakeFramedContent(this, kWidth, kHeight, true);
+    // A question, not a document window: the menu bar stays with the
+    // windows that own documents.
+    QWidget* content = CoreWindowKit::MakeDialogueContent(this, kWidth, kHeight);
 
     LHeadline = CoreWindowKit::MakeLabel(content, QStringLiteral("LHeadline"), QRect(20, 14, 442, 20), true,
                                          false, false);
@@ -111,6 +112,7 @@ WUpdatesCheck::WUpdatesCheck()
 
     connect(BBAction, &QPushButton::clicked, this, [this] { BBAction_Action(); });
     connect(BBCancel, &QPushButton::clicked, this, [this] { BBCancel_Action(); });
+    CoreWindowKit::InstallDialogueKeys(this);
 }
 
 WUpdatesCheck::~WUpdatesCheck()
