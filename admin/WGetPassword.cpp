@@ -88,6 +88,10 @@ WGetPassword::WGetPassword(QWidget* parent, Database* database)
     connect(TFPassword, &QLineEdit::textChanged, this, [this] { TFPassword_TextChange(); });
     connect(TimerSetWindowForeground, &QTimer::timeout, this, [this] { TimerSetWindowForeground_Action(); });
     TimerSetWindowForeground->start();
+    // The prompt has no close box, yet Escape leaves it as a close would,
+    // which reads as Cancel; Return outside the field presses only the
+    // button that has the focus.
+    CoreWindowKit::InstallDialogueKeys(this);
 
     if (parent) {
         // Centred over the window being opened, near its top, like a sheet.
@@ -169,20 +173,4 @@ bool WGetPassword::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void WGetPassword::keyPressEvent(QKeyEvent* event)
-{
-    // Neither button is the default or the cancel button, and the prompt has
-    // no close box: Return and Escape answer nothing (Return in the field is
-    // the field's own, above).
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

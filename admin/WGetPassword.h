@@ -50,7 +50,6 @@ public:
     static IB_SAY_KEYED("WGetPassword", SayTitle, "Password Authentication")
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

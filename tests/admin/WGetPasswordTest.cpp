@@ -4,6 +4,7 @@
 #include "admin/WGetPassword.h"
 
 #include "projectwindow/ProjectWindowFixture.h"
+#include "support/DialogueFrame.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -140,8 +141,7 @@ TEST_F(WGetPasswordTest, ReturnTriesTheTypedTextAndAnEmptyFieldTriesNothing)
         auto* status = d->findChild<QLabel*>(QStringLiteral("LStatus"));
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Return);
-        QTest::keyClick(d, Qt::Key_Escape);
-        EXPECT_TRUE(d->isVisible()) << "Return in an empty field and Escape answer nothing";
+        EXPECT_TRUE(d->isVisible()) << "Return in an empty field answers nothing";
         EXPECT_EQ(status->text(), QString());
         QTest::keyClicks(field, QStringLiteral("x"));
         EXPECT_TRUE(decrypt->isEnabled());
@@ -160,6 +160,52 @@ TEST_F(WGetPasswordTest, ReturnTriesTheTypedTextAndAnEmptyFieldTriesNothing)
     QPointer<WProjectView> v = Open(path, true);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->LBRecordIndex->ListCount(), 3);
+}
+
+// The prompt has no close box, yet Escape leaves it as Cancel does, wherever
+// the focus is and whatever the field holds; Return on a button presses that
+// button, never the other. No menu bar, no minimise or maximise button.
+TEST_F(WGetPasswordTest, EscapeCancelsAndReturnPressesTheFocusedButton)
+{
+    const QString path = Protected(QStringLiteral("abc1"));
+    const struct {
+        const char* how;
+        const char* focus;   // the control that has the focus
+        Qt::Key key;
+        const char* typed;
+        bool opens;
+    } cases[] = {
+        {"Escape in the field", "TFPassword", Qt::Key_Escape, "wrong", false},
+        {"Escape in the empty field", "TFPassword", Qt::Key_Escape, "", false},
+        {"Escape on Decrypt with the right password", "BBAction1", Qt::Key_Escape, "abc1", false},
+        {"Return on Cancel with the right password", "BBAction2", Qt::Key_Return, "abc1", false},
+        {"Enter on Cancel", "BBAction2", Qt::Key_Enter, "abc1", false},
+        {"Return on Decrypt", "BBAction1", Qt::Key_Return, "abc1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        bool closedByTheKey = false;
+        prompts.ExpectDialog(QStringLiteral("Password Authentication"), PromptScript::Do([&](QDialog* d) {
+            ibtest::ExpectDialogueFrame(d);
+            EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
+            auto* field = d->findChild<QLineEdit*>(QStringLiteral("TFPassword"));
+            Type(field, QString::fromLatin1(c.typed));
+            auto* focus = d->findChild<QWidget*>(QString::fromLatin1(c.focus));
+            ASSERT_TRUE(focus);
+            ibtest::PressIn(focus, c.key);
+            closedByTheKey = !d->isVisible();
+            if (d->isVisible())
+                PromptScript::PressButton(d, QStringLiteral("BBAction2"));
+        }));
+        QPointer<WProjectView> v = Open(path, c.opens);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closedByTheKey);
+        EXPECT_EQ(!v.isNull() && v->isVisible(), c.opens);
+        if (v)
+            v->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        prompts.Verify();
+    }
 }
 
 TEST_F(WGetPasswordTest, AnUnprotectedProjectOpensWithoutThePrompt)
