@@ -391,9 +391,11 @@ bool ExecuteAttachment(ProjectWindow* window, int row)
 
 bool AddHyperlink(ProjectWindow* window, const QString& preset)
 {
-    // Without a loaded record no save could store the link.
+    // Without a loaded record no save could store the link; nor while its
+    // text is still being read.
     if (!window->Session().ProjectData
-        || window->Session().ProjectData->Lookup(ProjectDataKeys::CurrentRecordIDTag, QString()).toString().isEmpty())
+        || window->Session().ProjectData->Lookup(ProjectDataKeys::CurrentRecordIDTag, QString()).toString().isEmpty()
+        || ProjectTasks::RecordTextLoading(window))
         return false;
     const QString answer = WAddHyperlink::ShowMe(window->Widget(), preset);
     const QStringList parts = answer.split(QLatin1Char('\t'));
@@ -413,6 +415,8 @@ bool AddHyperlink(ProjectWindow* window, const QString& preset)
 
 bool DeleteSelectedHyperlink(ProjectWindow* window)
 {
+    if (ProjectTasks::RecordTextLoading(window))
+        return false;
     ListBox* list = window->LBHyperlinks;
     for (int row = 0; row < list->ListCount(); ++row) {
         if (!list->Selected(row))

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -336,7 +337,7 @@ constexpr int kMaxHalfPoints = 3276;
 
 class Parser {
 public:
-    explicit Parser(const QString& s) : m_s(s) {}
+    Parser(const QString& s, const std::atomic_bool* stop) : m_s(s), m_stop(stop) {}
 
     void Parse();
 
@@ -357,6 +358,7 @@ private:
     bool SkipFallback();
 
     const QString& m_s;
+    const std::atomic_bool* m_stop;   // asked to end early; may be null
     qsizetype m_pos = 0;
     QList<State> m_stack;
     State m_st;
@@ -445,7 +447,12 @@ void Parser::Parse()
     while (m_pos < n && m_s.at(m_pos) != QLatin1Char('{'))
         ++m_pos;
     bool started = false;
+    unsigned steps = 0;
     while (m_pos < n) {
+        // A reader on a worker thread is asked to stop when its result is no
+        // longer wanted: a few thousand characters are read between looks.
+        if (m_stop && (++steps & 0xFFFu) == 0 && m_stop->load(std::memory_order_relaxed))
+            return;
         const QChar c = m_s.at(m_pos);
         if (c == QLatin1Char('{')) {
             ++m_pos;
@@ -944,7 +951,8 @@ Qt::Alignment QtAlign(Align a)
     }
 }
 
-void Build(const QList<Run>& runs, const QList<Align>& aligns, QTextDocument& doc)
+void Build(const QList<Run>& runs, const QList<Align>& aligns, QTextDocument& doc,
+           const std::atomic_bool* cancel)
 {
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
@@ -959,7 +967,10 @@ void Build(const QList<Run>& runs, const QList<Align>& aligns, QTextDocument& do
     bf.setAlignment(QtAlign(aligns.value(paragraph, Align::Left)));
     cursor.setBlockFormat(bf);
     bool blockEmpty = true;
+    unsigned steps = 0;
     for (const Run& r : runs) {
+        if (cancel && (++steps & 0x3Fu) == 0 && cancel->load(std::memory_order_relaxed))
+            break;
         const QTextCharFormat fmt = FormatOf(r.style);
         qsizetype start = 0;
         while (start <= r.text.size()) {
@@ -970,6 +981,8 @@ void Build(const QList<Run>& runs, const QList<Align>& aligns, QTextDocument& do
                 blockEmpty = false;
             }
             if (end < 0)
+                break;
+            if (cancel && (++steps & 0x3FFu) == 0 && cancel->load(std::memory_order_relaxed))
                 break;
             // An empty paragraph keeps the look of its line end.
             if (blockEmpty)
@@ -1001,7 +1014,7 @@ QString Write(const QTextDocument& doc)
     return Emit(RunsOf(doc));
 }
 
-bool Read(const QString& rtf, QTextDocument& doc)
+bool Read(const QString& rtf, QTextDocument& doc, const std::atomic_bool* stop)
 {
     if (rtf.isEmpty()) {
         doc.clear();
@@ -1013,10 +1026,12 @@ bool Read(const QString& rtf, QTextDocument& doc)
         doc.setPlainText(rtf);
         return false;
     }
-    Parser p(rtf);
+    Parser p(rtf, stop);
     p.Parse();
-    Build(p.runs, p.paragraphAligns, doc);
-    return true;
+    if (stop && stop->load(std::memory_order_relaxed))
+        return false;
+    Build(p.runs, p.paragraphAligns, doc, stop);
+    return !(stop && stop->load(std::memory_order_relaxed));
 }
 
 QString PlainText(const QString& rtf)
@@ -1025,7 +1040,7 @@ QString PlainText(const QString& rtf)
         return QString();
     if (!LooksLikeRtf(rtf))
         return rtf;
-    Parser p(rtf);
+    Parser p(rtf, nullptr);
     p.Parse();
     QString text;
     for (const Run& r : std::as_const(p.runs))

@@ -28,6 +28,8 @@
 #include <QColor>
 #include <QString>
 
+#include <atomic>
+
 class QTextDocument;
 
 namespace Rtf {
@@ -40,7 +42,12 @@ QString Write(const QTextDocument& doc);
 // begin with "{\rtf") is put in as plain text, so that nothing is lost, and
 // the result is false. Damaged or truncated RTF gives what could be read,
 // and true.
-bool Read(const QString& rtf, QTextDocument& doc);
+//
+// The document may belong to another thread than the GUI's as long as it
+// has no layout yet (nothing is laid out while it is filled). When `stop`
+// is given and becomes true, the reading ends early: the document then holds
+// part of the text, and the result is false.
+bool Read(const QString& rtf, QTextDocument& doc, const std::atomic_bool* stop = nullptr);
 
 // The plain text of an RTF text, line ends as "\n": what Read would put in
 // a document, without building one.

@@ -628,6 +628,7 @@ bool WProjectView::Event_CancelClose(bool appQuitting)
 
 void WProjectView::Event_Close()
 {
+    ProjectTasks::AbandonRecordLoad(this);
     TimerSaveRecord->stop();
     TimerCreateProjectBackup->stop();
     const QString idTag =
@@ -655,11 +656,16 @@ void WProjectView::UpdateGUI()
     BBResetRecord->setEnabled(modified);
 
     const bool selected = LBRecordIndex->ListIndex() != -1;
+    for (QWidget* w : std::initializer_list<QWidget*>{TARecordContents, LBAttachments, LBHyperlinks})
+        w->setEnabled(selected);
+    // While the record's text is still being read, nothing may change the
+    // record: the editor is read-only and its tools are off.
+    const bool editable = selected && !ProjectTasks::RecordTextLoading(this);
     for (QWidget* w : std::initializer_list<QWidget*>{
              BBToggleNormal, BBToggleBold, BBToggleItalic, BBToggleUnderline, BBInsertTextTab,
-             BBTextColour, BBTextColourReset, PMFontSize, PMFont, TARecordContents,
-             BBAttachmentsAdd, BBHyperlinksAdd, LBAttachments, LBHyperlinks})
-        w->setEnabled(selected);
+             BBTextColour, BBTextColourReset, PMFontSize, PMFont, BBAttachmentsAdd,
+             BBHyperlinksAdd})
+        w->setEnabled(editable);
     if (!selected && !modified) {
         // Unsaved edits are never emptied away: they stay (disabled) until
         // they are saved or discarded.
@@ -692,8 +698,8 @@ void WProjectView::UpdateGUIRecordModified()
     const QString current =
         ProjectData->Lookup(ProjectDataKeys::CurrentRecordIDTag, QString()).toString();
     // Only a loaded record can carry changes; without one there is nothing
-    // that a save could write them into.
-    if (current.isEmpty())
+    // that a save could write them into. Nor before its text is in.
+    if (current.isEmpty() || ProjectTasks::RecordTextLoading(this))
         return;
     ProjectData->SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, true);
     ProjectData->SetValue(ProjectDataKeys::SaveRecordIDTag, current);

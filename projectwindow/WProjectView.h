@@ -57,6 +57,7 @@ public:
     void RepaintStatus() override;
     void ResetSearch() override;
     void RefreshInfoLine() override;
+    void AdoptRecordDocument(std::unique_ptr<QTextDocument> doc) override;
 
     // The area below the menu bar that holds the controls; the layout's
     // pixel places count from its top-left corner.
@@ -264,6 +265,7 @@ private:
     void createControls();
     void connectIndex();
     void connectEditor();
+    void connectEditorDocument();
     void connectTasks();
     void connectHints();
     void applyAnchors();

@@ -118,8 +118,7 @@ void WProjectView::connectEditor()
     connect(editor, &QTextEdit::cursorPositionChanged, this,
             &WProjectView::TARecordContents_SelChange);
     connect(editor, &QTextEdit::selectionChanged, this, &WProjectView::TARecordContents_SelChange);
-    connect(editor->document(), &QTextDocument::contentsChanged, this,
-            &WProjectView::TARecordContents_TextChanged);
+    connectEditorDocument();
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
@@ -155,6 +154,23 @@ void WProjectView::connectEditor()
     connect(BBUpdateRecord, &QPushButton::clicked, this, &WProjectView::BBUpdateRecord_Action);
     connect(TimerSaveRecord, &QTimer::timeout, this, &WProjectView::TimerSaveRecord_Action);
     connect(BBResetRecord, &QPushButton::clicked, this, &WProjectView::BBResetRecord_Action);
+}
+
+// The connections to the editor's document: made again whenever a record's
+// text comes in a document of its own.
+void WProjectView::connectEditorDocument()
+{
+    connect(TARecordContents->document(), &QTextDocument::contentsChanged, this,
+            &WProjectView::TARecordContents_TextChanged,
+            Qt::UniqueConnection);
+}
+
+void WProjectView::AdoptRecordDocument(std::unique_ptr<QTextDocument> doc)
+{
+    ProjectWindow::AdoptRecordDocument(std::move(doc));
+    connectEditorDocument();
+    // Whatever else works on the editor's document (a syntax highlighter)
+    // is attached to the new one here.
 }
 
 // --- the pop-ups ---------------------------------------------------------------

@@ -178,6 +178,7 @@ void WProjectView::LBRecordIndex_Change()
     }
 
     if (list->ListIndex() == -1) {
+        ProjectTasks::AbandonRecordLoad(this);
         ProjectData->SetValue(kPosition, -1);
         // The saved record leaves the editor, so that nothing can later be
         // saved into it from an editor that no longer shows it.

@@ -5,6 +5,7 @@
 // of other subsystems work on it through the window's ProjectWindow face.
 #include "framework/Database.h"
 #include "framework/Dictionary.h"
+#include "store/RecordTextLoad.h"
 #include "store/StoredIDTags.h"
 
 #include <QList>
@@ -21,6 +22,9 @@ public:
     QString LastProjectBackup;                    // SQL date-time of the last backup
     bool FontSizeAutoChangeFlag = false;
     StoredIDTags StoredTags;                      // the IDTags with a Data row, between index saves
+    // The text of the loaded record while a worker still reads it; last, so
+    // that its worker is waited for before the rest of the session goes.
+    std::unique_ptr<RecordTextLoad> TextLoad;
 
     // The bound project file, from ProjectData; "" before binding.
     QString FilePath() const;

@@ -28,6 +28,17 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag);
 // selection returns to the loaded record) or the row could not be read.
 bool GetRecordContents(ProjectWindow* view, bool discard, bool force);
 
+// True while the text of the loaded record is still being read on a worker
+// thread (a large record): the editor is read-only, the status lamp shows
+// the load, and nothing of the record may be changed or saved until the
+// text is in the editor.
+bool RecordTextLoading(ProjectWindow* view);
+
+// Ends a load whose text is still being read: the text is never shown, the
+// editor is writable again and the lamp stops showing the load. Nothing
+// when no such load runs.
+void AbandonRecordLoad(ProjectWindow* view);
+
 // True while the loaded record's attachments may be added or deleted:
 // False after its stored attachment container could not be read, so that a
 // later save never rewrites it without those files.

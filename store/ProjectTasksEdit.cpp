@@ -347,6 +347,7 @@ bool DeleteSelectedRecords(ProjectWindow* view)
     if (deleted.contains(loaded)) {
         // No record is loaded any more; its folder holds decrypted copies
         // of its attachments and goes at once.
+        AbandonRecordLoad(view);
         GeneralTasks::CleanupRecordFolderStructure(loaded, view);
         data.SetValue(ProjectDataKeys::CurrentRecordIDTag, QString());
         data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);

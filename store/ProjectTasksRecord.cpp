@@ -147,9 +147,23 @@ bool endSave(ProjectWindow* view, bool result)
 
 bool endLoad(ProjectWindow* view, bool result)
 {
-    Data(view).SetValue(ProjectDataKeys::LoadingInProgress, false);
+    // A load that did not happen leaves the text of the loaded record
+    // loading when it still is.
+    Data(view).SetValue(ProjectDataKeys::LoadingInProgress, view->Session().TextLoad != nullptr);
     RepaintStatus(view);
     return result;
+}
+
+// The text read on the worker arrives: it becomes the editor's text.
+void finishTextLoad(ProjectWindow* view, std::unique_ptr<QTextDocument> doc)
+{
+    // Its worker has handed over and ends now.
+    view->Session().TextLoad.reset();
+    view->AdoptRecordDocument(std::move(doc));
+    view->TARecordContents->setReadOnly(false);
+    Data(view).SetValue(ProjectDataKeys::LoadingInProgress, false);
+    UpdateGUI(view);
+    RepaintStatus(view);
 }
 
 // The loaded record's row is selected again (the switch did not happen).
@@ -182,9 +196,23 @@ QString HyperlinkRowText(const QString& url, const QString& title)
     return title.isEmpty() ? url : title + QStringLiteral(" | ") + url;
 }
 
+bool RecordTextLoading(ProjectWindow* view) { return view->Session().TextLoad != nullptr; }
+
+void AbandonRecordLoad(ProjectWindow* view)
+{
+    if (!view->Session().TextLoad)
+        return;
+    view->Session().TextLoad.reset();
+    view->TARecordContents->setReadOnly(false);
+    if (view->Session().ProjectData) {
+        Data(view).SetValue(ProjectDataKeys::LoadingInProgress, false);
+        RepaintStatus(view);
+    }
+}
+
 bool AttachmentsEditable(ProjectWindow* view)
 {
-    if (!view->Session().ProjectData)
+    if (!view->Session().ProjectData || RecordTextLoading(view))
         return false;
     const QString idTag = Text(view, ProjectDataKeys::CurrentRecordIDTag);
     return GeneralTasks::IsIDTag(idTag) && !Flag(view, kUnreadable);
@@ -211,6 +239,12 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
     }
     if (tag != loaded) {
         LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: The record to save is not the record loaded in this window; nothing was saved."));
+        return endSave(view, false);
+    }
+    // Until its text is in the editor, the editor does not hold the record:
+    // a save would write that over the stored text.
+    if (RecordTextLoading(view)) {
+        LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: The record is still being loaded; nothing was saved."));
         return endSave(view, false);
     }
 
@@ -356,6 +390,11 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
     const DatabaseField binary = hasRow ? rs->Field(QStringLiteral("BinaryData")) : DatabaseField();
     const QString hyperlinks = hasRow ? rs->Field(QStringLiteral("Hyperlinks")).StringValue() : QString();
 
+    // The text of the record being left, if it is still being read, is not
+    // wanted any more.
+    AbandonRecordLoad(view);
+    Data(view).SetValue(ProjectDataKeys::LoadingInProgress, true);
+
     view->TARecordContents->setEnabled(true);
     view->TARecordContents->clear();
     view->LBAttachments->DeleteAllRows();
@@ -363,8 +402,17 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
 
     GeneralTasks::CleanupRecordFolderStructure(Text(view, ProjectDataKeys::CurrentRecordIDTag), view);
 
-    if (!rtf.isEmpty() && !Rtf::Read(rtf, *view->TARecordContents->document()))
+    // A large text is read on a worker; the window goes on meanwhile, with
+    // the editor read-only and the lamp showing the load until it arrives.
+    const bool inBackground = rtf.size() >= RecordTextLoad::BackgroundSize;
+    if (inBackground) {
+        view->TARecordContents->setReadOnly(true);
+        view->Session().TextLoad = std::make_unique<RecordTextLoad>(
+            rtf, view->Widget(),
+            [view](std::unique_ptr<QTextDocument> doc) { finishTextLoad(view, std::move(doc)); });
+    } else if (!rtf.isEmpty() && !Rtf::Read(rtf, *view->TARecordContents->document())) {
         view->TARecordContents->setPlainText(rtf);
+    }
 
     bool unreadable = false;
     // This window's own folder: another window may have the same record of

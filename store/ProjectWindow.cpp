@@ -9,6 +9,26 @@
 
 ProjectWindow::~ProjectWindow() = default;
 
+void ProjectWindow::AdoptRecordDocument(std::unique_ptr<QTextDocument> doc)
+{
+    QTextEdit* editor = TARecordContents;
+    QTextDocument* old = editor->document();
+    doc->setDefaultFont(old->defaultFont());
+    doc->setDefaultTextOption(old->defaultTextOption());
+    doc->setDocumentMargin(old->documentMargin());
+    doc->setIndentWidth(old->indentWidth());
+    doc->setUseDesignMetrics(old->useDesignMetrics());
+    doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    doc->setModified(false);
+    // The editor deletes only the document it made itself; the ones put in
+    // here belong to it as their parent and are deleted on the next swap.
+    doc->setParent(editor);
+    const bool ours = old->parent() == editor;
+    editor->setDocument(doc.release());
+    if (ours)
+        delete old;
+}
+
 QString ProjectSession::FilePath() const
 {
     return ProjectData ? ProjectData->Lookup(ProjectDataKeys::FilePath, QString()).toString() : QString();

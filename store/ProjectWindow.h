@@ -11,8 +11,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <memory>
 
 class ProjectWindow {
 public:
@@ -39,6 +42,11 @@ public:
     virtual void ResetSearch() = 0;
     // The information line, showing the ProjectData value Description.
     virtual void RefreshInfoLine() = 0;
+    // Puts `doc` (of the main thread, without a parent) into the editor in
+    // place of its document, which goes; the editor's document-wide settings
+    // carry over. A window that listens to its editor's document listens
+    // to the new one from here on.
+    virtual void AdoptRecordDocument(std::unique_ptr<QTextDocument> doc);
 
     // The controls the tasks work on; set once when the window builds them.
     ListBox* LBRecordIndex = nullptr;
