@@ -197,8 +197,9 @@ void WProjectView::TARecordContents_SelChange()
     const QString family = font.family();
     if (!family.isEmpty()) {
         // The exact name, without regard to case: a name that merely
-        // contains another ("Arial" in "Arial Black") must not match it.
-        const int row = PMFont->findText(family, Qt::MatchFixedString);
+        // contains another ("Arial" in "Arial Black") must not match it. A
+        // name with its foundry ("Nimbus Sans [urw]") is the row of its family.
+        const int row = PMFont->findText(FontFamilies::WithoutFoundry(family), Qt::MatchFixedString);
         if (row != -1 && row != PMFont->currentIndex()) {
             m_fontPopupMovedByProgram = true;
             PMFont->setCurrentIndex(row);

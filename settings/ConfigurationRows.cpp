@@ -2,7 +2,7 @@
 
 #include "core/MyIdentity.h"
 
-#include <QFontDatabase>
+#include "framework/FontFamilies.h"
 
 namespace {
 constexpr int kSmallestSize = 8;
@@ -17,14 +17,16 @@ int wholeNumber(const QVariant& stored, bool* ok)
 
 namespace ConfigurationRows {
 
-QStringList InstalledFonts() { return QFontDatabase::families(); }
+QStringList InstalledFonts() { return FontFamilies::Installed(); }
 
 int FontRow(const QStringList& fonts, const QString& stored)
 {
     if (fonts.isEmpty())
         return -1;
+    // A name stored with its foundry ("Nimbus Sans [urw]") is that family.
+    const QString family = FontFamilies::WithoutFoundry(stored);
     for (int row = 0; row < fonts.size(); ++row) {
-        if (fonts[row].compare(stored, Qt::CaseInsensitive) == 0)
+        if (fonts[row].compare(family, Qt::CaseInsensitive) == 0)
             return row;
     }
     for (int row = 0; row < fonts.size(); ++row) {

@@ -7,10 +7,11 @@
 
 namespace ConfigurationRows {
 
-// The installed font families, in the platform's order.
+// The installed font families, in the platform's order, each once.
 QStringList InstalledFonts();
 // The row of fonts that a stored font name selects: the row of that name
-// (letter case aside); when the font is not installed, the first row that
+// (letter case and a foundry suffix aside); when the font is not
+// installed, the first row that
 // is "Arial" or "Helvetica"; when neither is, row 0. -1 for an empty list.
 int FontRow(const QStringList& fonts, const QString& stored);
 

@@ -231,6 +231,37 @@ TEST_F(EditorTest, TheFontPopupListsEachFamilyOnceByItsPlainName)
     EXPECT_TRUE(installed.contains(drawn)) << drawn.toStdString();
 }
 
+// A text whose font is named with its foundry, as an older font list wrote
+// it, brings the pop-up to the row of its family.
+TEST_F(EditorTest, AFontNamedWithItsFoundryFindsTheRowOfItsFamily)
+{
+    const QStringList installed = QFontDatabase::families();
+    QString withFoundry;
+    for (const QString& family : installed) {
+        if (family.endsWith(QLatin1Char(']'))) {
+            withFoundry = family;
+            break;
+        }
+    }
+    if (withFoundry.isEmpty())
+        GTEST_SKIP() << "no font family here is named with its foundry";
+    const QString plain = withFoundry.left(withFoundry.lastIndexOf(QStringLiteral(" [")));
+
+    const QString path = MakeProject(Records(QString()));
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat named;
+    named.setFontFamilies({withFoundry});
+    c.insertText(QStringLiteral("named text"), named);
+    StoreText(path, Tag(0), doc);
+    WProjectView* v = Open(path);
+    ClickRow(v->LBRecordIndex, 0);
+    ASSERT_EQ(FormatAt(v->TARecordContents, 2).font().family(), withFoundry);
+    Select(v->TARecordContents, 2, 4);
+    EXPECT_EQ(v->PMFont->currentText(), plain);
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+}
+
 TEST_F(EditorTest, EditMenuPasteAndCutMarkTheRecordAndSwitchingSavesIt)
 {
     const struct {

@@ -16,6 +16,9 @@ TEST(ConfigurationRowsTest, AFontNotInstalledFallsBackToArialOrHelveticaThenToTh
         {{QStringLiteral("Courier New"), QStringLiteral("Arial"), QStringLiteral("Helvetica")}, QStringLiteral("Gone"), 1},
         {{QStringLiteral("Courier New"), QStringLiteral("Times")}, QStringLiteral("Gone"), 0},
         {{}, QStringLiteral("Gone"), -1},
+        // A name stored with its foundry selects its family's row.
+        {{QStringLiteral("Helvetica"), QStringLiteral("Nimbus Sans")}, QStringLiteral("Nimbus Sans [urw]"), 1},
+        {{QStringLiteral("Helvetica"), QStringLiteral("Nimbus Sans Narrow")}, QStringLiteral("Nimbus Sans [urw]"), 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ConfigurationRows::FontRow(c.fonts, c.stored), c.row) << c.stored.toStdString();

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 using ibtest::PromptScript;
@@ -29,6 +30,20 @@ const QString kSaveQuestion = QStringLiteral("Do you want to save your changes ?
 const QString kSavedEntry = QStringLiteral("Software configuration saved successfully (14 records).");
 
 QColor SampleColour(QTextEdit* sample) { return sample->palette().color(QPalette::Text); }
+
+// The families of the font database, each once, without the foundry that it
+// adds where several foundries supply a family ("Nimbus Sans [urw]").
+QStringList FamilyRows()
+{
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    QStringList rows;
+    for (QString family : QFontDatabase::families()) {
+        family.remove(foundry);
+        if (!rows.contains(family))
+            rows << family;
+    }
+    return rows;
+}
 }  // namespace
 
 class WManageConfigurationTest : public SettingsTest {};
@@ -59,8 +74,13 @@ TEST_F(WManageConfigurationTest, OpeningShowsTheLiveValuesAndCountsAsNoEdit)
     EXPECT_EQ(Live().Value(QStringLiteral("DefaultExportFontSize")), QVariant(QStringLiteral("11")));
 
     // Fonts: an installed one is selected and is now the live value.
-    const QStringList fonts = QFontDatabase::families();
-    EXPECT_EQ(w->PMDefaultFont->count(), fonts.size());
+    const QStringList fonts = FamilyRows();
+    // Each family once, without the foundry: the list of the font database
+    // less its duplicates.
+    QStringList fontRows;
+    for (int i = 0; i < w->PMDefaultFont->count(); ++i)
+        fontRows << w->PMDefaultFont->itemText(i);
+    EXPECT_EQ(fontRows, fonts);
     EXPECT_TRUE(fonts.contains(w->PMDefaultFont->currentText()));
     EXPECT_EQ(LiveText(QStringLiteral("DefaultFont")), w->PMDefaultFont->currentText());
     EXPECT_EQ(LiveText(QStringLiteral("DefaultExportFont")), w->PMDefaultExportFont->currentText());
@@ -128,7 +148,7 @@ TEST_F(WManageConfigurationTest, WindowIsFixedAndPlacedAtFifteenPercentCentred)
 
 TEST_F(WManageConfigurationTest, EveryChoiceIsLiveAtOnceAndSaveStoresThemAll)
 {
-    const QStringList fonts = QFontDatabase::families();
+    const QStringList fonts = FamilyRows();
     ASSERT_GE(fonts.size(), 2);
     QPointer<WManageConfiguration> w = OpenWindow();
     ASSERT_TRUE(w);
@@ -474,7 +494,7 @@ TEST_F(WManageConfigurationTest, ATranslatedTwinTextChangesOnlyItsOwnLabel)
 
 TEST_F(WManageConfigurationTest, TheNextRecordWrittenUsesTheSavedDefaults)
 {
-    const QStringList fonts = QFontDatabase::families();
+    const QStringList fonts = FamilyRows();
     QPointer<WManageConfiguration> w = OpenWindow();
     ASSERT_TRUE(w);
     const QString font = fonts.last() == w->PMDefaultFont->currentText() ? fonts.first() : fonts.last();
