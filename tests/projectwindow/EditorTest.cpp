@@ -63,6 +63,18 @@ void StoreText(const QString& path, const QString& idTag, const QTextDocument& d
 }
 
 
+// The first family that the font database names with its foundry
+// ("Nimbus Sans [urw]"); empty when there is none.
+QString FamilyNamedWithItsFoundry()
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : installed) {
+        if (family.endsWith(QLatin1Char(']')))
+            return family;
+    }
+    return QString();
+}
+
 const QColor kMint(178, 243, 226);
 const QColor kBlue(120, 152, 255);
 
@@ -210,13 +222,9 @@ TEST_F(EditorTest, TheFontPopupListsEachFamilyOnceByItsPlainName)
     }
 
     // A family the database names only with a foundry, chosen by its plain name.
-    QString plain = rows.first();
-    for (const QString& family : installed) {
-        if (family.endsWith(QLatin1Char(']'))) {
-            plain = family.left(family.lastIndexOf(QStringLiteral(" [")));
-            break;
-        }
-    }
+    const QString withFoundry = FamilyNamedWithItsFoundry();
+    const QString plain =
+        withFoundry.isEmpty() ? rows.first() : withFoundry.left(withFoundry.lastIndexOf(QStringLiteral(" [")));
     const int row = v->PMFont->findText(plain, Qt::MatchExactly);
     ASSERT_NE(row, -1) << plain.toStdString();
     ClickRow(v->LBRecordIndex, 0);
@@ -235,14 +243,7 @@ TEST_F(EditorTest, TheFontPopupListsEachFamilyOnceByItsPlainName)
 // it, brings the pop-up to the row of its family.
 TEST_F(EditorTest, AFontNamedWithItsFoundryFindsTheRowOfItsFamily)
 {
-    const QStringList installed = QFontDatabase::families();
-    QString withFoundry;
-    for (const QString& family : installed) {
-        if (family.endsWith(QLatin1Char(']'))) {
-            withFoundry = family;
-            break;
-        }
-    }
+    const QString withFoundry = FamilyNamedWithItsFoundry();
     if (withFoundry.isEmpty())
         GTEST_SKIP() << "no font family here is named with its foundry";
     const QString plain = withFoundry.left(withFoundry.lastIndexOf(QStringLiteral(" [")));
