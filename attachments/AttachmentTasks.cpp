@@ -11,6 +11,7 @@
 #include "core/SayProject.h"
 #include "framework/Container.h"
 #include "framework/Dialogs.h"
+#include "framework/FileIo.h"
 #include "framework/ListBox.h"
 #include "store/ProjectWindow.h"
 #include "store/GeneralTasks.h"
@@ -77,26 +78,24 @@ bool copyReplacing(const QString& source, const QString& folder, const QString& 
         temporary = QDir(folder).filePath(
             QStringLiteral(".ib-copy-%1.part").arg(QRandomGenerator::global()->generate64(), 0, 16));
         out.setFileName(temporary);
-        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        // Unbuffered: a write the file system refuses reports its reason.
+        if (out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             break;
     }
     if (!out.isOpen()) {
         *error = QStringLiteral("cannot create a file in '%1' (%2)").arg(folder, out.errorString());
         return false;
     }
-    bool ok = true;
-    QByteArray chunk;
-    while (ok && !(chunk = in.read(1 << 20)).isEmpty())
-        ok = out.write(chunk) == chunk.size();
-    if (ok && in.error() != QFileDevice::NoError)
-        ok = false;
-    if (ok)
-        ok = out.flush();
-    if (!ok)
-        *error = QStringLiteral("cannot copy '%1' (%2)")
-                     .arg(source, in.error() != QFileDevice::NoError ? in.errorString()
-                                                                     : out.errorString());
+    QString why;
+    bool ok = FileIo::CopyData(in, out, &why);
     out.close();
+    // close() reports what a file system tells only then.
+    if (ok && out.error() != QFileDevice::NoError) {
+        why = out.errorString();
+        ok = false;
+    }
+    if (!ok)
+        *error = QStringLiteral("cannot copy '%1' (%2)").arg(source, why);
     if (ok && !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         *error = QStringLiteral("cannot set the permissions of '%1'").arg(temporary);
         ok = false;

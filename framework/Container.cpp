@@ -1,4 +1,5 @@
 #include "Container.h"
+#include "framework/FileIo.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -53,10 +54,6 @@ quint64 GetBE(const char* p, int n)
     return v;
 }
 
-bool WriteAll(QIODevice& out, const char* data, qint64 size)
-{
-    return out.write(data, size) == size;
-}
 
 // One file to pack, checked before anything is written.
 struct Source {
@@ -105,25 +102,26 @@ bool CheckSources(const QString& folder, const QStringList& names, QList<Source>
 
 bool PackInto(QIODevice& out, const QList<Source>& sources, QString* error)
 {
+    QString why;
+    auto cannotWrite = [&]() {
+        SetError(error, QStringLiteral("Cannot write the attachment container: %1").arg(why));
+        return false;
+    };
     char head[kHeaderBytes];
     std::memcpy(head, kMagic, sizeof kMagic);
     PutU32(head + 8, kVersion);
     PutU32(head + 12, quint32(sources.size()));
-    if (!WriteAll(out, head, sizeof head)) {
-        SetError(error, QStringLiteral("Cannot write the attachment container: %1").arg(out.errorString()));
-        return false;
-    }
+    if (!FileIo::WriteAll(out, head, sizeof head, &why))
+        return cannotWrite();
     QByteArray chunk;
     for (const Source& s : sources) {
         char len[8];
         PutU32(len, quint32(s.utf8.size()));
-        bool ok = WriteAll(out, len, 4) && WriteAll(out, s.utf8.constData(), s.utf8.size());
+        bool ok = FileIo::WriteAll(out, len, 4, &why) && FileIo::WriteAll(out, s.utf8.constData(), s.utf8.size(), &why);
         PutU64(len, quint64(s.size));
-        ok = ok && WriteAll(out, len, 8);
-        if (!ok) {
-            SetError(error, QStringLiteral("Cannot write the attachment container: %1").arg(out.errorString()));
-            return false;
-        }
+        ok = ok && FileIo::WriteAll(out, len, 8, &why);
+        if (!ok)
+            return cannotWrite();
         QFile in(s.path);
         if (!in.open(QIODevice::ReadOnly)) {
             SetError(error, QStringLiteral("Cannot read \"%1\": %2").arg(s.path, in.errorString()));
@@ -134,11 +132,13 @@ bool PackInto(QIODevice& out, const QList<Source>& sources, QString* error)
             chunk = in.read(qMin(left, kCopyChunk));
             if (chunk.isEmpty())
                 break;
-            if (!WriteAll(out, chunk.constData(), chunk.size())) {
-                SetError(error, QStringLiteral("Cannot write the attachment container: %1").arg(out.errorString()));
-                return false;
-            }
+            if (!FileIo::WriteAll(out, chunk.constData(), chunk.size(), &why))
+                return cannotWrite();
             left -= chunk.size();
+        }
+        if (in.error() != QFileDevice::NoError) {
+            SetError(error, QStringLiteral("Cannot read \"%1\": %2").arg(s.path, in.errorString()));
+            return false;
         }
         // The size is already written: a file that changed meanwhile would
         // make the container unreadable, so it fails the whole pack.
@@ -250,17 +250,15 @@ bool Write(const QString& containerPath, const QString& folder, const QStringLis
     if (!CheckSources(folder, names, &sources, error))
         return false;
     QFile out(containerPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
+    // Unbuffered: a failed write reports the system's reason at once.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, kOwnerOnly)) {
         SetError(error, QStringLiteral("Cannot create the attachment container \"%1\": %2")
                             .arg(containerPath, out.errorString()));
         return false;
     }
     bool ok = PackInto(out, sources, error);
-    if (ok && !out.flush()) {
-        SetError(error, QStringLiteral("Cannot write the attachment container: %1").arg(out.errorString()));
-        ok = false;
-    }
     out.close();
+    // close() reports what a file system tells only then.
     if (ok && out.error() != QFileDevice::NoError) {
         SetError(error, QStringLiteral("Cannot write the attachment container: %1").arg(out.errorString()));
         ok = false;
@@ -338,17 +336,23 @@ bool Read(const QByteArray& data, const QString& targetFolder, QStringList* name
             }
         }
         QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, kOwnerOnly)) {
             undo();
             SetError(error, QStringLiteral("Cannot create \"%1\": %2").arg(path, out.errorString()));
             return false;
         }
         written.append(path);
-        const bool ok = WriteAll(out, data.constData() + e.offset, e.size) && out.flush();
+        // The reason is taken before close(), which clears it.
+        QString why;
+        bool ok = FileIo::WriteAll(out, data.constData() + e.offset, e.size, &why);
         out.close();
-        if (!ok || out.error() != QFileDevice::NoError) {
+        if (ok && out.error() != QFileDevice::NoError) {
+            why = out.errorString();
+            ok = false;
+        }
+        if (!ok) {
             undo();
-            SetError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, out.errorString()));
+            SetError(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, why));
             return false;
         }
         // The mode given to open() is filtered by the umask; make it exact.

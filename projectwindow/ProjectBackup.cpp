@@ -6,6 +6,7 @@
 #include "core/AppPaths.h"
 #include "core/MyLog.h"
 #include "framework/Database.h"
+#include "framework/FileIo.h"
 #include "framework/SqlDate.h"
 #include "framework/Ticks.h"
 #include "projectwindow/WProjectView.h"
@@ -119,9 +120,10 @@ bool copySnapshot(const Job& job, const QString& to, QString* why)
         if (!locked) {
             *why = engineError(QStringLiteral("cannot read the project file"));
         } else {
-            copied = QFile::copy(job.filePath, to);
+            QString reason;
+            copied = FileIo::CopyToNewFile(job.filePath, to, &reason);
             if (!copied)
-                *why = QStringLiteral("cannot copy the project file");
+                *why = QStringLiteral("cannot copy the project file (%1)").arg(reason);
         }
         database.Rollback();
     }
@@ -264,10 +266,11 @@ Result Run(const Job& job)
         QFile stamp(temporary);
         const bool stamped = stamp.open(QIODevice::ReadWrite)
                              && stamp.setFileTime(sourceTime, QFileDevice::FileModificationTime);
+        const QString reason = stamp.errorString();
         stamp.close();
         if (!stamped) {
             QFile::remove(temporary);
-            return failed(QStringLiteral("cannot set the time of the new backup"));
+            return failed(QStringLiteral("cannot set the time of the new backup (%1)").arg(reason));
         }
     }
     QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -3,6 +3,8 @@
 // file is refused whole without writing anywhere.
 #include "framework/Container.h"
 
+#include "support/SmallDisk.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QDirIterator>
@@ -326,4 +328,26 @@ TEST_F(ContainerTest, TooLargeIsRefusedBeforePackingWithAClearReason)
     }
     EXPECT_FALSE(Container::ReadFile(file, Target(), nullptr, &error));
     EXPECT_EQ(SandboxTree(), QStringList{QStringLiteral("target")});
+}
+
+// A full disk is named as the reason, for unpacking and for packing into a
+// file; what the call had written is taken back.
+TEST_F(ContainerTest, AFullDiskIsNamedAsTheReasonAndNothingHalfWrittenStays)
+{
+    ibtest::SmallDisk disk(Scratch(QStringLiteral("small")));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    const QString small = Scratch(QStringLiteral("small"));
+    // The first entry fits, the second is larger than what is left.
+    const QByteArray data = HandMade({{"fits.txt", "a few bytes"}, {"big.bin", Binary(1 << 20)}});
+    QString error;
+    EXPECT_FALSE(Container::Read(data, small, nullptr, &error));
+    EXPECT_EQ(error, QStringLiteral("Cannot write \"%1/big.bin\": No space left on device").arg(small));
+    EXPECT_EQ(QDir(small).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+    Put(QStringLiteral("big.bin"), Binary((1 << 20) + 1));
+    const QString container = small + QStringLiteral("/File1");
+    EXPECT_FALSE(Container::Write(container, Source(), {QStringLiteral("big.bin")}, &error));
+    EXPECT_EQ(error, QStringLiteral("Cannot write the attachment container: No space left on device"));
+    EXPECT_FALSE(QFileInfo::exists(container));
 }

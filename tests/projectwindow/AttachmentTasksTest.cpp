@@ -8,6 +8,7 @@
 #include "framework/Container.h"
 #include "framework/Dialogs.h"
 #include "projectwindow/ProjectWindowFixture.h"
+#include "support/SmallDisk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -223,6 +224,69 @@ TEST_F(AttachmentTasksTest, AFailedReplacementKeepsTheOldAttachment)
     EXPECT_EQ(Read(QDir(AttachmentFolder()).filePath(QStringLiteral("MEM"))), QByteArray("precious"));
     EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
     EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.AddAttachment:"), QStringLiteral("Error")));
+}
+
+// A file that does not fit the disk of the record folder is not attached,
+// and the message shown and logged names the system's reason.
+TEST_F(AttachmentTasksTest, AFileThatDoesNotFitTheDiskIsNotAttachedAndTheMessageSaysWhy)
+{
+    ibtest::SmallDisk disk(AttachmentFolder());
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    // Some of the disk is taken, so that the file system takes a write of
+    // the copy only in part before it refuses the rest.
+    {
+        QFile taken(AttachmentFolder() + QStringLiteral("/taken"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        ASSERT_EQ(taken.write(QByteArray(100000, 't')), 100000);
+    }
+    const QString big = Source(QStringLiteral("big.bin"), RandomBytes(2 << 20));
+    Attach(big);
+    EXPECT_EQ(view->LBAttachments->ListCount(), 0);
+    EXPECT_EQ(QDir(AttachmentFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("taken")});
+    EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
+    const QString message =
+        QStringLiteral("ProjectTasks.AddAttachment: cannot copy '") + big + QStringLiteral("' (No space left on device)");
+    EXPECT_TRUE(LogContains(message, QStringLiteral("Error")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return WLogMessage::Existing() != nullptr; }, 5000));
+    EXPECT_TRUE(WLogMessage::Existing()->LMessage->text().startsWith(message + QStringLiteral("\n")))
+        << WLogMessage::Existing()->LMessage->text().toStdString();
+}
+
+// Stored attachments that do not fit the disk of the record folder when the
+// record is loaded: the message names the system's reason, and the record's
+// attachments stay as they are stored.
+TEST_F(AttachmentTasksTest, AttachmentsThatDoNotFitTheDiskWhenLoadedSayWhy)
+{
+    const QString packed = folder->File(QStringLiteral("packed"));
+    ASSERT_TRUE(QDir().mkpath(packed));
+    {
+        QFile f(packed + QStringLiteral("/big.bin"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(RandomBytes(2 << 20));
+    }
+    QByteArray container;
+    ASSERT_TRUE(Container::Pack(packed, {QStringLiteral("big.bin")}, &container));
+
+    const QString unpackInto = GeneralTasks::RecordAttachmentsFolderPath(Tag(1));
+    ibtest::SmallDisk disk(unpackInto);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    LoadRecordWithContainer(1, container);
+
+    const QString message = QStringLiteral("ProjectTasks.GetRecordContents: The attachments of this record cannot be read (Cannot write \"") +
+                            unpackInto +
+                            QStringLiteral("/big.bin\": No space left on device). They stay unchanged in the project file; "
+                                           "attachments cannot be added or deleted for this record.");
+    EXPECT_TRUE(LogContains(message, QStringLiteral("Error")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return WLogMessage::Existing() != nullptr; }, 5000));
+    EXPECT_TRUE(WLogMessage::Existing()->LMessage->text().startsWith(message + QStringLiteral("\n")))
+        << WLogMessage::Existing()->LMessage->text().toStdString();
+    EXPECT_EQ(QDir(unpackInto).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(DbReader::Value(path, Key(), QStringLiteral("SELECT BinaryData FROM Data WHERE IDTag = ?"), {Tag(1)})
+                  .toByteArray(),
+              container);
 }
 
 TEST_F(AttachmentTasksTest, RowSizesRoundToHundredthsOfAMegabyte)

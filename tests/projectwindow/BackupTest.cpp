@@ -6,6 +6,7 @@
 #include "framework/SqlDate.h"
 #include "projectwindow/ProjectBackup.h"
 #include "store/ProjectFileHold.h"
+#include "support/SmallDisk.h"
 
 #include <QFile>
 #include <sqlite3.h>
@@ -334,6 +335,23 @@ TEST_F(BackupTest, AFailedBackupIsAWarningChangesNoGenerationAndKeepsTheTime)
     EXPECT_FALSE(QFileInfo::exists(AppPaths::TemporaryFolder()));
     for (const QString& line : LogLines())
         EXPECT_FALSE(line.contains(Key())) << "the key is never logged";
+}
+
+// A backup that does not fit Workspace/Temporary: the Warning names the
+// system's reason, and nothing half-written is left.
+TEST_F(BackupTest, ABackupOnAFullDiskIsAWarningThatSaysWhy)
+{
+    ibtest::SmallDisk disk(AppPaths::TemporaryFolder());
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    ASSERT_TRUE(disk.Fill());
+    WProjectView* v = Open(MakeProject(ThreeRecords()));
+    Tick(v);
+    EXPECT_TRUE(LogContains(QStringLiteral("WProjectView.ThreadCreateProjectBackup: The backup of 'fixture.qov' failed: "
+                                           "cannot copy the project file (No space left on device)"),
+                            QStringLiteral("Warning")))
+        << LogMessages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(TemporaryFiles(), QStringList{QStringLiteral("filler")});
 }
 
 TEST_F(BackupTest, AWindowNotBoundToAFileMakesNoBackup)

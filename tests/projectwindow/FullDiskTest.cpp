@@ -3,50 +3,12 @@
 // where no index entry reaches it.
 #include "ProjectWindowFixture.h"
 
+#include "support/SmallDisk.h"
+
 #include <QFile>
 #include <QTest>
 
-#include <sys/mount.h>
-#include <unistd.h>
-
-namespace {
-
-// A small file system of its own for the project, mounted for one test.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& at) : m_at(at)
-    {
-        QDir().mkpath(at);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(at).constData(), "tmpfs", 0, "size=1m") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_at).constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool Mounted() const { return m_mounted; }
-
-    // Writes until the file system refuses more.
-    bool Fill()
-    {
-        QFile f(m_at + QStringLiteral("/filler"));
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray block(4096, 'f');
-        while (f.write(block) == block.size() && f.flush()) {
-        }
-        return true;
-    }
-    bool Free() { return QFile::remove(m_at + QStringLiteral("/filler")); }
-
-private:
-    QString m_at;
-    bool m_mounted = false;
-};
-
-}  // namespace
+using ibtest::SmallDisk;
 
 class FullDiskTest : public ProjectWindowTest {};
 
