@@ -1,4 +1,5 @@
 #include "core/App.h"
+#include "core/CreationLeftovers.h"
 #include "core/ConfigKeys.h"
 #include "core/DataExchangeKeys.h"
 #include "core/ResultKeys.h"
@@ -101,6 +102,9 @@ void App::Event_Open()
     StartupTasks();
     MyIdentity::ConfigLoad();
     LocationCheck();
+    // Needs the stored configuration: the recent projects and the home
+    // folder name where creations happened.
+    CreationLeftovers::RemoveInKnownFolders();
 }
 
 void App::BuildPrerequisites()

@@ -5,6 +5,7 @@
 #include "store/ProjectDataKeys.h"
 
 #include "core/App.h"
+#include "core/CreationLeftovers.h"
 #include "core/StartFolders.h"
 #include "core/AppPaths.h"
 #include "core/GenericDialogues.h"
@@ -12,6 +13,7 @@
 #include "core/Say1.h"
 #include "core/SayProject.h"
 #include "core/ShippedSettings.h"
+#include "framework/CreationFile.h"
 #include "framework/Database.h"
 #include "framework/Dialogs.h"
 #include "framework/SchemaCheck.h"
@@ -30,7 +32,6 @@
 #include <QWidget>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QThread>
 
 #include <cstdio>
@@ -322,22 +323,22 @@ bool CreateProjectFile(const QString& path, const QDateTime& when, QString* erro
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
 
+    // What a creation here that was killed left behind goes first.
+    CreationLeftovers::RemoveIn(folder);
+
     // Build under a unique temporary name beside the target (on the same
     // file system, so the rename is one step), so that a failure leaves an
     // existing file untouched. The name is short: any name the user may
-    // choose must leave room for it.
-    QString tempPath;
-    {
-        QTemporaryFile reserve(folder + QStringLiteral("/.ideabook-XXXXXX.creating"));
-        reserve.setAutoRemove(false);
-        if (reserve.open()) {
-            tempPath = reserve.fileName();
-            reserve.close();
-        } else {
-            // The engine then reports why the folder takes no new file.
-            tempPath = folder + QStringLiteral("/.ideabook.creating");
-        }
+    // choose must leave room for it. The reservation marks the file as this
+    // creation's until it is renamed or removed.
+    const CreationFile::Reservation reservation(folder);
+    if (!reservation.IsHeld()) {
+        if (errorText)
+            *errorText = QStringLiteral("14: unable to open database file (") + reservation.Reason() +
+                         QLatin1Char(')');
+        return false;
     }
+    const QString tempPath = reservation.Path();
 
     bool ok = false;
     {
@@ -385,8 +386,9 @@ bool CreateProjectFile(const QString& path, const QDateTime& when, QString* erro
         }
     }
     if (!ok) {
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(tempPath + QLatin1String(suffix));
         QFile::remove(tempPath);
-        QFile::remove(tempPath + QStringLiteral("-journal"));
     }
     return ok;
 }

@@ -120,8 +120,9 @@ void SetProjectWindowFactory(std::function<ProjectWindow*()> factory);
 // Creates the project file at `path` with the schema and the first
 // ProjectInfo row, timed at `when`, keyed with the default project key. An
 // existing file is replaced only after the new one was committed (it is
-// built beside it under a temporary name). On failure `errorText` gets the
-// engine's "<code>: <message>" and the old file is unchanged.
+// built beside it under a temporary name, after what killed creations left
+// in that folder was removed). On failure `errorText` gets the engine's
+// "<code>: <message>" and the old file is unchanged.
 bool CreateProjectFile(const QString& path, const QDateTime& when, QString* errorText = nullptr);
 
 // "" when the open database has the schema of a project file and nothing

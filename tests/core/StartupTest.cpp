@@ -2,6 +2,7 @@
 
 #include "core/FileTypes.h"
 #include "core/MyIdentity.h"
+#include "framework/CreationFile.h"
 #include "framework/Database.h"
 #include "core/RuntimeException.h"
 #include "core/IdeabookApplication.h"
@@ -10,6 +11,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
@@ -172,6 +174,64 @@ TEST_F(StartupTest, StartEmptiesTemporaryButKeepsAFolderThatHoldsFiles)
               QStringList{QStringLiteral("full")});
     EXPECT_TRUE(QFileInfo::exists(tmp + QStringLiteral("/full/keep.txt")));
     EXPECT_EQ(Entries().size(), linesBefore + 2);   // nothing logged about the sweep
+}
+
+// The start-up removes what killed project creations left in the folders it
+// knows creations happen in: those of the recent projects, the dialogues'
+// home folder and the Desktop. A creation of another running instance keeps
+// its file, as do the user's files that only look alike and leftovers in
+// folders the program does not know.
+TEST_F(StartupTest, StartRemovesLeftoversOfKilledCreationsInTheKnownFolders)
+{
+    const QString recent = folder->File(QStringLiteral("recent"));
+    const QString home = folder->File(QStringLiteral("home"));
+    const QString elsewhere = folder->File(QStringLiteral("elsewhere"));
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    for (const QString& place : {recent, home, elsewhere, desktop})
+        ASSERT_TRUE(QDir().mkpath(place)) << place.toStdString();
+    Start();
+    app->ConfigDetails.SetValue(QStringLiteral("RecentProjectFiles"),
+                                recent + QStringLiteral("/Kept.qov\t\t\t\t"));
+    app->ConfigDetails.SetValue(QStringLiteral("DefaultHomeDirectory"), home);
+    ASSERT_TRUE(MyIdentity::ConfigSave(true));
+    Stop();
+
+    auto put = [](const QString& place, const QString& name) {
+        QFile f(place + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write("left");
+    };
+    const QString main = QStringLiteral(".ideabook-K1lled.creating");
+    const QString journal = QStringLiteral(".ideabook-K1lled.creating-journal");
+    for (const QString& place : {recent, home, elsewhere, desktop}) {
+        put(place, main);
+        put(place, journal);
+        put(place, QStringLiteral("notes.creating"));
+    }
+    const CreationFile::Reservation live(desktop);
+    ASSERT_TRUE(live.IsHeld());
+    const QString liveName = QFileInfo(live.Path()).fileName();
+
+    Start();
+    auto names = [](const QString& place) {
+        QStringList all = QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        all.sort();
+        return all;
+    };
+    EXPECT_EQ(names(recent), QStringList{QStringLiteral("notes.creating")});
+    EXPECT_EQ(names(home), QStringList{QStringLiteral("notes.creating")});
+    QStringList onDesktop = {QStringLiteral("notes.creating"), liveName};
+    onDesktop.sort();
+    EXPECT_EQ(names(desktop), onDesktop);
+    QStringList untouched = {main, journal, QStringLiteral("notes.creating")};
+    untouched.sort();
+    EXPECT_EQ(names(elsewhere), untouched);
+    for (const QString& place : {recent, home, desktop}) {
+        EXPECT_TRUE(EntriesOfLastRun().contains(
+            QStringLiteral("Info | Removed what an unfinished project creation left in '") + place +
+            QStringLiteral("': .ideabook-K1lled.creating-journal, .ideabook-K1lled.creating")))
+            << place.toStdString();
+    }
 }
 
 TEST_F(StartupTest, TheNineMenuHandlersAreBoundByNameInOrder)

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "core/MyLog.h"
+#include "framework/CreationFile.h"
 #include "store/WSortRecordIndex.h"
 
 #include <QApplication>
@@ -187,7 +188,8 @@ TEST_F(GeneralTasksTest, CreationThatTheEngineCannotDoFailsWithTheEngineError)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a folder");
     file.close();
-    QStringList chosen = {plain + QStringLiteral("/p.qov")};
+    // The path, and the system's reason the message names.
+    QList<std::pair<QString, QString>> chosen = {{plain + QStringLiteral("/p.qov"), QStringLiteral("Not a directory")}};
 
     // A folder without write permission, where the permissions are enforced.
     const QString locked = folder->File(QStringLiteral("locked"));
@@ -195,16 +197,20 @@ TEST_F(GeneralTasksTest, CreationThatTheEngineCannotDoFailsWithTheEngineError)
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool enforced = !QFileInfo(locked).isWritable();
     if (enforced)
-        chosen << locked + QStringLiteral("/p.qov");
+        chosen.append({locked + QStringLiteral("/p.qov"), QStringLiteral("Permission denied")});
+    // A folder that is not there (removed after the dialogue closed).
+    chosen.append({folder->File(QStringLiteral("gone/p.qov")), QStringLiteral("No such file or directory")});
 
-    for (const QString& path : chosen) {
+    for (const auto& [path, reason] : chosen) {
         SCOPED_TRACE(path.toStdString());
         prompts.ExpectSaveFile(path);
         const Dictionary result = GeneralTasks::CreateNewProject();
         prompts.Verify();
         EXPECT_FALSE(result.Value(QStringLiteral("Status")).toBool());
         EXPECT_TRUE(result.HasKey(QStringLiteral("FilePath")));
-        EXPECT_TRUE(LogContains(QStringLiteral("GeneralTasks.CreateNewProject: DB engine error... "), QStringLiteral("Error")));
+        EXPECT_TRUE(LogContains(QStringLiteral("GeneralTasks.CreateNewProject: DB engine error... 14: unable to open database file (") +
+                                    reason + QLatin1Char(')'),
+                                QStringLiteral("Error")));
         // No window will hold the path, so it is not left refused as open.
         EXPECT_TRUE(GeneralTasks::OpenProjectFiles().isEmpty());
         EXPECT_TRUE(App::instance()->ConfigDetails.Value(QStringLiteral("RecentProjectFiles")).toString().isEmpty());
@@ -215,6 +221,45 @@ TEST_F(GeneralTasksTest, CreationThatTheEngineCannotDoFailsWithTheEngineError)
     QFile back(plain);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("not a folder"));
+}
+
+// A creation that was killed left its temporary file and journal beside the
+// file it was to replace: the next creation in that folder removes them,
+// but not those of a creation still at work, nor files that only look alike.
+TEST_F(GeneralTasksTest, ACreationRemovesWhatKilledCreationsLeftInItsFolder)
+{
+    const QString place = folder->File(QStringLiteral("place"));
+    ASSERT_TRUE(QDir().mkpath(place));
+    auto put = [&](const QString& name) {
+        QFile f(place + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write("left");
+    };
+    const QStringList left = {QStringLiteral(".ideabook-K1lled.creating"),
+                              QStringLiteral(".ideabook-K1lled.creating-journal")};
+    const QStringList alike = {QStringLiteral("notes.creating"), QStringLiteral(".ideabook-x.creatingX")};
+    for (const QString& name : left + alike)
+        put(name);
+    // Another creation in the same folder, still at work.
+    const CreationFile::Reservation live(place);
+    ASSERT_TRUE(live.IsHeld());
+    const QString liveName = QFileInfo(live.Path()).fileName();
+    put(liveName + QStringLiteral("-journal"));
+
+    const QString path = place + QStringLiteral("/New.qov");
+    prompts.ExpectSaveFile(path);
+    ASSERT_TRUE(GeneralTasks::CreateNewProject().Value(QStringLiteral("Status")).toBool());
+
+    QStringList expected = alike;
+    expected << liveName << liveName + QStringLiteral("-journal") << QStringLiteral("New.qov");
+    expected.sort();
+    QStringList names = QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    names.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(LogContains(QStringLiteral("Removed what an unfinished project creation left in '") + place +
+                                QStringLiteral("': .ideabook-K1lled.creating-journal, .ideabook-K1lled.creating"),
+                            QStringLiteral("Info")));
+    EXPECT_EQ(DbReader::Tables(path, Key()), QStringList({QStringLiteral("Data"), QStringLiteral("ProjectInfo")}));
 }
 
 TEST_F(GeneralTasksTest, RecentFilesListKeepsFivePlacesNewestFirst)
