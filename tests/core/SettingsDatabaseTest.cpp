@@ -5,13 +5,17 @@
 #include "framework/Database.h"
 #include "framework/SqlDate.h"
 #include "support/DbReader.h"
+#include "support/SmallDisk.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <functional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 QString dbPath() { return AppPaths::SettingsDatabasePath(); }
@@ -84,6 +88,46 @@ TEST_F(SettingsDatabaseTest, NewDatabaseHoldsFourteenRowsAndTheInstallationDates
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"))
                     .match(first).hasMatch())
         << first.toStdString();
+}
+
+// A disk with no room for the new settings file: the failure is reported,
+// nothing claims success, no half-made file stays, and the run goes on with
+// the factory configuration. The next start with room creates the file.
+TEST_F(SettingsDatabaseTest, ASettingsFileThatCannotBeCreatedIsReportedAndTheRunGoesOn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ibtest::SmallDisk disk(AppPaths::SystemFolder());
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system can be mounted here";
+    MyLog::Rotate();   // the log files have their room before the disk is full
+    ASSERT_TRUE(disk.Fill());
+    Start();
+
+    const QString created = QStringLiteral("AppSettings.db successfully created.");
+    const QString prefix = QStringLiteral("MyIdentity.DatabaseCreate: DB engine error... ");
+    EXPECT_TRUE(LogContains(prefix, QStringLiteral("Error")));
+    EXPECT_FALSE(LogContains(created));
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(),
+                            [&prefix](const QString& m) { return m.startsWith(prefix); }))
+        << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(LogContains(QStringLiteral("Software configuration loaded successfully.")));
+    EXPECT_FALSE(QFileInfo::exists(dbPath()));
+    EXPECT_EQ(QDir(AppPaths::SystemFolder()).entryList({QStringLiteral("AppSettings*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList());
+    EXPECT_EQ(app->ConfigDetails.Count(), 13);
+    EXPECT_EQ(app->ConfigDetails.Value(QStringLiteral("DefaultFontSize")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(defaultViews, 1);
+    Stop();
+
+    ASSERT_TRUE(disk.Free());
+    shown.clear();
+    Start();
+    EXPECT_EQ(EntriesOfLastRun().mid(1, 2),
+              (QStringList{QStringLiteral("Info | Database AppSettings.db does not exist; creating a new one."),
+                           QStringLiteral("Info | AppSettings.db successfully created.")}));
+    EXPECT_EQ(configurationCount(), 14);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SettingsDatabaseTest, FileOpensOnlyWithTheSettingsKey)
