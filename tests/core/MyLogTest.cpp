@@ -3,6 +3,8 @@
 #include "core/MyLog.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QThread>
 #include <thread>
@@ -62,6 +64,50 @@ TEST_F(MyLogTest, OnlyTheMissingGenerationIsCreated)
     MyLog::Rotate();
     EXPECT_EQ(readFile(AppPaths::LogFilePath(0)), QByteArray("zero\n"));
     EXPECT_EQ(Entries(2), QStringList{QStringLiteral("Info | MyLog.Rotate: Just created this log file.")});
+}
+
+// A new log file starts with a dated line; the current file says so when
+// this run also had to make the System folder.
+TEST_F(MyLogTest, NewLogFilesStartWithTheirFirstLine)
+{
+    const QString plain = QStringLiteral("Info | MyLog.Rotate: Just created this log file.");
+    const QString withFolder = QStringLiteral("Info | MyLog.Rotate: Just created this log file (and ./System folder).");
+    struct Case {
+        const char* name;
+        bool folderExists;
+        QList<int> present;          // generations there before the rotation
+        QStringList firstLines;      // of generations 0 to 3; empty: left alone
+    };
+    const std::vector<Case> cases = {
+        {"no System folder", false, {}, {withFolder, plain, plain, plain}},
+        {"an empty System folder", true, {}, {plain, plain, plain, plain}},
+        {"only the current file missing", true, {1, 2, 3}, {plain, QString(), QString(), QString()}},
+        {"only generation 3 missing", true, {0, 1, 2}, {QString(), QString(), QString(), plain}},
+    };
+    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\| "));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ibtest::AppFolder here;
+        if (c.folderExists) {
+            ASSERT_TRUE(QDir().mkpath(AppPaths::SystemFolder()));   // left by an earlier run
+        }
+        for (int generation : c.present)
+            writeFile(AppPaths::LogFilePath(generation), "earlier\n");
+        EXPECT_TRUE(MyLog::Rotate());
+        for (int generation = 0; generation <= 3; ++generation) {
+            SCOPED_TRACE(generation);
+            const QString& first = c.firstLines.at(generation);
+            if (first.isEmpty()) {
+                EXPECT_EQ(readFile(AppPaths::LogFilePath(generation)), QByteArray("earlier\n"));
+                continue;
+            }
+            const QStringList lines = here.LogLines(generation);
+            ASSERT_EQ(lines.size(), 1);
+            const auto m = stamp.match(lines.first());
+            ASSERT_TRUE(m.hasMatch()) << lines.first().toStdString();
+            EXPECT_EQ(lines.first().mid(m.capturedLength()), first);
+        }
+    }
 }
 
 TEST_F(MyLogTest, LinesHoldLevelAndTextUnchanged)

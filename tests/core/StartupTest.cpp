@@ -18,6 +18,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 const QStringList kFirstStartInfo = {
@@ -150,6 +151,58 @@ TEST_F(StartupTest, MovedApplicationFolderStoresTheNewLocation)
     Stop();
     Start();
     EXPECT_EQ(EntriesOfLastRun().size(), 2);
+}
+
+// The stored location names the same place in any letter case.
+TEST_F(StartupTest, LocationCheckIgnoresLetterCase)
+{
+    const QString label = QStringLiteral("CurrentSoftwareLocation");
+    const auto storedLocation = [&label] {
+        return DbReader::Value(AppPaths::SettingsDatabasePath(), ShippedSettings::SettingsKey(),
+                               QStringLiteral("SELECT Value FROM Configuration WHERE Label = ?"), {label})
+            .toString();
+    };
+    Start();
+    Stop();
+    const QString here = AppPaths::ExecutablePath();
+    ASSERT_NE(here.toUpper(), here);
+    ASSERT_NE(here.toLower(), here.toUpper());
+    struct Case {
+        const char* name;
+        QString stored;
+        bool changed;
+    };
+    const std::vector<Case> cases = {
+        {"the same text", here, false},
+        {"in capitals", here.toUpper(), false},
+        {"in small letters", here.toLower(), false},
+        {"another place", here + QStringLiteral("-old"), true},
+    };
+    const QStringList quiet = {QStringLiteral("Info | Starting application. Hello :-)"),
+                               QStringLiteral("Info | Software configuration loaded successfully.")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto db = DbReader::Open(AppPaths::SettingsDatabasePath(), ShippedSettings::SettingsKey());
+            ASSERT_TRUE(db);
+            ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE Configuration SET Value = ? WHERE Label = ?"),
+                                       {c.stored, label}));
+            db->Commit();
+        }
+        Start();
+        if (c.changed) {
+            EXPECT_EQ(EntriesOfLastRun(),
+                      QStringList(quiet) << QStringLiteral("Info | Software configuration saved successfully (14 records).")
+                                         << QStringLiteral("Info | The location of the software has changed."));
+            EXPECT_EQ(app->ConfigDetails.Value(label).toString(), here);
+            EXPECT_EQ(storedLocation(), here);
+        } else {
+            EXPECT_EQ(EntriesOfLastRun(), quiet);
+            EXPECT_EQ(app->ConfigDetails.Value(label).toString(), c.stored);
+            EXPECT_EQ(storedLocation(), c.stored);
+        }
+        Stop();
+    }
 }
 
 TEST_F(StartupTest, StartEmptiesTemporaryButKeepsAFolderThatHoldsFiles)
