@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "core/MyIdentity.h"
 #include "core/MyLog.h"
 #include "framework/CreationFile.h"
 #include "store/WSortRecordIndex.h"
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <unistd.h>
 #include <QStandardPaths>
@@ -68,6 +70,14 @@ TEST_F(GeneralTasksTest, CreatedProjectHoldsExactlyTheSchemaAndOneRow)
     const QString description = row.value(QStringLiteral("ProjectDescription")).toString();
     EXPECT_TRUE(description.startsWith(QStringLiteral("My new project.qov | "))) << description.toStdString();
     EXPECT_TRUE(description.endsWith(QLatin1Char('.')));
+    // The creation moment in the system's long date and short time.
+    const QDateTime created = QDateTime::fromString(row.value(QStringLiteral("AdditionDate")).toString(),
+                                                    QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(created.isValid());
+    const QLocale system = QLocale::system();
+    EXPECT_EQ(description, QStringLiteral("My new project.qov | ") +
+                               system.toString(created.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+                               system.toString(created.time(), QLocale::ShortFormat) + QLatin1Char('.'));
     EXPECT_TRUE(DataRows(stored).isEmpty());
 
     EXPECT_EQ(App::instance()->ConfigDetails.Value(QStringLiteral("RecentProjectFiles")).toString(),
@@ -293,6 +303,39 @@ TEST_F(GeneralTasksTest, RecentFilesListKeepsFivePlacesNewestFirst)
     EXPECT_EQ(config.Value(key).toString(),
               QStringList({paths[0], QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
                            QStringLiteral("d")}).join(QLatin1Char('\t')));
+}
+
+// The list is stored at once, but quietly: opening a project writes no
+// "saved" line into the log; a path already listed stores nothing.
+TEST_F(GeneralTasksTest, RecentFilesListIsStoredQuietly)
+{
+    ASSERT_TRUE(MyIdentity::DatabaseCreate());
+    Dictionary& config = App::instance()->ConfigDetails;
+    const auto stored = [](const QString& label) {
+        return DbReader::Value(AppPaths::SettingsDatabasePath(), ShippedSettings::SettingsKey(),
+                               QStringLiteral("SELECT Value FROM Configuration WHERE Label = ?"), {label})
+            .toString();
+    };
+    const auto savedLines = [this] {
+        return LogMessages().filter(QStringLiteral("Software configuration saved successfully")).size();
+    };
+    const QString first = folder->File(QStringLiteral("first.qov"));
+    const QString second = folder->File(QStringLiteral("second.qov"));
+
+    GeneralTasks::UpdateRecentFilesList(first);
+    EXPECT_EQ(stored(QStringLiteral("RecentProjectFiles")), first + QStringLiteral("\t\t\t\t"));
+    GeneralTasks::UpdateRecentFilesList(second);
+    EXPECT_EQ(stored(QStringLiteral("RecentProjectFiles")), second + QLatin1Char('\t') + first + QStringLiteral("\t\t\t"));
+    EXPECT_EQ(savedLines(), 0);
+    EXPECT_FALSE(LogContains(QStringLiteral("MyIdentity.ConfigSave")));
+
+    // A listed path, in other letter case, saves nothing: a setting changed
+    // meanwhile stays unstored.
+    config.SetValue(QStringLiteral("DefaultFontSize"), QStringLiteral("17"));
+    GeneralTasks::UpdateRecentFilesList(first.toUpper());
+    EXPECT_EQ(stored(QStringLiteral("DefaultFontSize")), QStringLiteral("12"));
+    EXPECT_EQ(stored(QStringLiteral("RecentProjectFiles")), second + QLatin1Char('\t') + first + QStringLiteral("\t\t\t"));
+    EXPECT_EQ(savedLines(), 0);
 }
 
 TEST_F(GeneralTasksTest, IDTagShapeAndFolderName)

@@ -368,6 +368,8 @@ TEST_F(RecordOpsTest, DeletingRemovesExactlyTheSelectedRecords)
         SCOPED_TRACE(tc.name);
         const QString path = NewProject(QStringLiteral("del%1.qov").arg(n++));
         Seed(path, Numbered(tc.count));
+        // Long before the deletion, so that a deletion that leaves the date shows.
+        Exec(path, QStringLiteral("UPDATE ProjectInfo SET UpdateDate = '2013-09-25 14:03:07'"));
         WProjectView* view = Bind(path);
         ListBox* list = view->LBRecordIndex;
         SelectQuietly(list, {tc.selected.first()});
@@ -381,9 +383,16 @@ TEST_F(RecordOpsTest, DeletingRemovesExactlyTheSelectedRecords)
 
         prompts.ExpectDialog(tc.headline, PromptScript::Press(tc.button));
         CommitCounter commits(*view->ProjectDatabase);
+        const QString sqlFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        const QString before = QDateTime::currentDateTime().toString(sqlFormat);
         EXPECT_TRUE(ProjectTasks::DeleteSelectedRecords(view));
+        const QString after = QDateTime::currentDateTime().toString(sqlFormat);
         prompts.Verify();
         EXPECT_EQ(commits.commits, 1);
+        // The moment of the deletion, in SQL date-time text.
+        const QString updated = InfoValue(path, QStringLiteral("UpdateDate")).toString();
+        EXPECT_TRUE(updated >= before && updated <= after)
+            << updated.toStdString() << " not within " << before.toStdString() << " .. " << after.toStdString();
 
         EXPECT_EQ(Tags(list), kept);
         EXPECT_EQ(StoredTags(path), kept);
