@@ -1,6 +1,7 @@
 // The record index list, the index buttons and the quick search controls.
 #include "ProjectWindowFixture.h"
 
+#include "core/WLogMessage.h"
 #include "projectwindow/GUITasks.h"
 #include "projectwindow/ProjectCommands.h"
 
@@ -8,9 +9,11 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <gtest/gtest-spi.h>
+#include <vector>
 
 namespace {
 // The in-place editor that is open in the list, if any (a closed one may
@@ -108,6 +111,44 @@ TEST_F(ProjectWindowTest, AFailedLoadSelectsTheShownRecordAgainAndItsEditsSurviv
     EXPECT_EQ(list->RowTag(1).toString(), Tag(2));
     EXPECT_TRUE(StoredPlainText(path, Tag(0)).contains(QStringLiteral("important"))
                 || Flag(v, "CurrentRecordModifiedFlag"));
+}
+
+// A record whose row cannot be read is reported to the user, and the window
+// goes on showing the record it had loaded.
+TEST_F(ProjectWindowTest, AnUnreadableRecordIsReportedAndTheLoadedOneStays)
+{
+    const QString message =
+        QStringLiteral("ProjectTasks.GetRecordContents: Error in project file; cannot read data from table 'Data'.");
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    ClickRow(list, 0);
+    ASSERT_EQ(Text(v, "CurrentRecordIDTag"), Tag(0));
+    ASSERT_EQ(v->TARecordContents->toPlainText().trimmed(), QStringLiteral("one"));
+    ASSERT_EQ(WLogMessage::Existing(), nullptr);
+
+    HideDataTable(path, true);
+    ClickRow(list, 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return WLogMessage::Existing() && WLogMessage::Existing()->isVisible(); }, 5000));
+    QPointer<WLogMessage> notice = WLogMessage::Existing();
+    EXPECT_TRUE(notice->LMessage->text().contains(message)) << notice->LMessage->text().toStdString();
+    EXPECT_EQ(LogMessages().count(message), 1);
+    EXPECT_TRUE(LogContains(message, QStringLiteral("Error")));
+    ASSERT_TRUE(QTest::qWaitFor([v] { return !Flag(v, "LoadingInProgress"); }, 5000));
+    EXPECT_EQ(Text(v, "CurrentRecordIDTag"), Tag(0));
+    EXPECT_EQ(list->ListIndex(), 0);
+    EXPECT_EQ(v->TARecordContents->toPlainText().trimmed(), QStringLiteral("one"));
+    EXPECT_TRUE(v->TARecordContents->isEnabled());
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+
+    // With the table back, the same row loads.
+    HideDataTable(path, false);
+    QTest::mouseClick(notice->BBCancel, Qt::LeftButton);
+    ClickRow(list, 1);
+    ASSERT_TRUE(QTest::qWaitFor([v] { return Text(v, "CurrentRecordIDTag") == Tag(1); }, 5000));
+    EXPECT_EQ(v->TARecordContents->toPlainText().trimmed(), QStringLiteral("two"));
+    EXPECT_EQ(LogMessages().count(message), 1);
 }
 
 // After a move the keyboard goes on from the moved row: from the row it
@@ -277,6 +318,64 @@ TEST_F(ProjectWindowTest, CheckBoxAndContextMenuStoreCompletedMark)
     // No row selected: no menu.
     list->SetListIndex(-1);
     EXPECT_TRUE(PopupRows([&] { ContextMenuOn(list->viewport(), row1.center()); }).isEmpty());
+}
+
+// The date and time rows of both context menus write the system's date and
+// time texts: the index appends a blank and the text to the headline, the
+// editor puts the text at the cursor.
+TEST_F(ProjectWindowTest, DateAndTimeRowsOfTheContextMenusInsertTheSystemTexts)
+{
+    const QLocale system = QLocale::system();
+    struct Case {
+        QString row;
+        std::function<QString(const QDateTime&)> text;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Insert today's date"),
+         [&](const QDateTime& t) { return system.toString(t.date(), QLocale::LongFormat); }},
+        {QStringLiteral("Insert current time"),
+         [&](const QDateTime& t) { return system.toString(t.time(), QLocale::LongFormat); }},
+        {QStringLiteral("Insert current date/time"),
+         [&](const QDateTime& t) {
+             return system.toString(t.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                    system.toString(t.time(), QLocale::ShortFormat);
+         }},
+    };
+    const QString path = MakeProject(ThreeRecords());
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    QTextEdit* editor = v->TARecordContents;
+    ClickRow(list, 1);
+    ASSERT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
+    const QPoint onRow = list->RowRect(1).center();
+    // The clock may tick between the choice and the check: the text of the
+    // moment before or of the moment after it.
+    const auto either = [](const QString& actual, const QString& early, const QString& late) {
+        return actual == early || actual == late;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row.toStdString());
+        const QString headline = list->Cell(1, 0);
+        QDateTime before = QDateTime::currentDateTime();
+        ASSERT_TRUE(ChooseFromPopup([&] { ContextMenuOn(list->viewport(), onRow); }, c.row));
+        QDateTime after = QDateTime::currentDateTime();
+        const QString shown = list->Cell(1, 0);
+        EXPECT_TRUE(either(shown, headline + QLatin1Char(' ') + c.text(before),
+                           headline + QLatin1Char(' ') + c.text(after)))
+            << shown.toStdString();
+        EXPECT_TRUE(StoredIndex(path).contains(QLatin1Char('\t') + shown.trimmed() + QStringLiteral("\t\t")));
+
+        QTextCursor end(editor->document());
+        end.movePosition(QTextCursor::End);
+        editor->setTextCursor(end);
+        const QString body = editor->toPlainText();
+        before = QDateTime::currentDateTime();
+        ASSERT_TRUE(ChooseFromPopup([&] { ContextMenuOn(editor->viewport(), QPoint(20, 10)); }, c.row));
+        after = QDateTime::currentDateTime();
+        EXPECT_TRUE(either(editor->toPlainText(), body + c.text(before), body + c.text(after)))
+            << editor->toPlainText().toStdString();
+        EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+    }
 }
 
 TEST_F(ProjectWindowTest, DeleteKeyAsksAndDeletes)
