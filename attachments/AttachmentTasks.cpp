@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -113,6 +114,18 @@ bool copyReplacing(const QString& source, const QString& folder, const QString& 
     if (!ok)
         QFile::remove(temporary);
     return ok;
+}
+
+// Makes `folder` and the folders above it; on failure `why` gets the
+// system's reason.
+bool makeFolder(const QString& folder, QString* why)
+{
+    std::error_code code;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), code);
+    if (!code && QFileInfo(folder).isDir())
+        return true;
+    *why = code ? QString::fromLocal8Bit(code.message().c_str()) : qt_error_string(ENOTDIR);
+    return false;
 }
 
 // The working copy named by a row's tag; "" for a row that names none.
@@ -253,9 +266,10 @@ bool AddAttachment(ProjectWindow* window)
                  true);
         return false;
     }
-    if (!QDir().mkpath(folder)) {
+    QString why;
+    if (!makeFolder(folder, &why)) {
         logError(QStringLiteral("AddAttachment"),
-                 QStringLiteral("Cannot create the attachment folder '%1'.").arg(folder), true);
+                 QStringLiteral("Cannot create the attachment folder '%1' (%2).").arg(folder, why), true);
         return false;
     }
 
@@ -316,9 +330,10 @@ bool DeleteSelectedAttachment(ProjectWindow* window)
             return false;
         }
         const QString path = workingCopyOfRow(window, row);
-        if (!path.isEmpty() && QFileInfo(path).exists() && !QFile::remove(path)) {
+        QFile copy(path);
+        if (!path.isEmpty() && QFileInfo(path).exists() && !copy.remove()) {
             logError(QStringLiteral("DeleteSelectedAttachment"),
-                     QStringLiteral("Cannot delete the file '%1'.").arg(path), true);
+                     QStringLiteral("Cannot delete the file '%1' (%2).").arg(path, copy.errorString()), true);
             return false;
         }
         list->RemoveRow(row);

@@ -329,9 +329,10 @@ bool Read(const QByteArray& data, const QString& targetFolder, QStringList* name
                 SetError(error, QStringLiteral("\"%1\" is a folder.").arg(path));
                 return false;
             }
-            if (!QFile::remove(path)) {
+            QFile replaced(path);
+            if (!replaced.remove()) {
                 undo();
-                SetError(error, QStringLiteral("Cannot replace \"%1\".").arg(path));
+                SetError(error, QStringLiteral("Cannot replace \"%1\": %2").arg(path, replaced.errorString()));
                 return false;
             }
         }

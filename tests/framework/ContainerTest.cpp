@@ -351,3 +351,22 @@ TEST_F(ContainerTest, AFullDiskIsNamedAsTheReasonAndNothingHalfWrittenStays)
     EXPECT_EQ(error, QStringLiteral("Cannot write the attachment container: No space left on device"));
     EXPECT_FALSE(QFileInfo::exists(container));
 }
+
+// A file that is in the way and cannot be removed is named with the reason.
+TEST_F(ContainerTest, AFileThatCannotBeReplacedIsNamedWithTheReason)
+{
+    ibtest::SmallDisk disk(Scratch(QStringLiteral("small")));
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    const QString small = Scratch(QStringLiteral("small"));
+    {
+        QFile f(small + QStringLiteral("/a.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    ASSERT_TRUE(disk.MakeReadOnly());
+    QString error;
+    EXPECT_FALSE(Container::Read(HandMade({{"a.txt", "new"}}), small, nullptr, &error));
+    EXPECT_EQ(error, QStringLiteral("Cannot replace \"%1/a.txt\": Read-only file system").arg(small));
+    EXPECT_EQ(Contents(small + QStringLiteral("/a.txt")), QByteArray("old"));
+}

@@ -603,7 +603,25 @@ TEST_F(AttachmentTasksTest, AFailedDeleteKeepsTheRowAndTheFlags)
     EXPECT_EQ(Rows(view->LBAttachments), QStringList{QStringLiteral("0.00 MB | a.txt")});
     EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
     EXPECT_FALSE(Flag(view, "CurrentRecordAttachmentsModifiedFlag"));
-    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.DeleteSelectedAttachment:"), QStringLiteral("Error")));
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.DeleteSelectedAttachment: Cannot delete the file '") + copy +
+                                QStringLiteral("' (Is a directory)."),
+                            QStringLiteral("Error")));
+}
+
+// The record's attachment folder cannot be made where a link to nowhere
+// stands in its place: nothing is attached and the message says why.
+TEST_F(AttachmentTasksTest, AnAttachmentFolderThatCannotBeMadeIsNamedWithTheReason)
+{
+    const QString attachments = AttachmentFolder();
+    ASSERT_TRUE(QDir().rmdir(attachments));
+    ASSERT_TRUE(QFile::link(folder->File(QStringLiteral("nowhere")), attachments));
+    Attach(Source(QStringLiteral("a.txt"), "a"));
+    EXPECT_EQ(view->LBAttachments->ListCount(), 0);
+    EXPECT_FALSE(Flag(view, "CurrentRecordModifiedFlag"));
+    EXPECT_FALSE(QFileInfo::exists(folder->File(QStringLiteral("nowhere"))));
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.AddAttachment: Cannot create the attachment folder '") +
+                                attachments + QStringLiteral("' (File exists)."),
+                            QStringLiteral("Error")));
 }
 
 TEST_F(AttachmentTasksTest, AFailedDownloadReportsFalseAndLeavesTheTargetAlone)

@@ -40,6 +40,12 @@ public:
         return true;
     }
     bool Free() { return QFile::remove(m_at + QStringLiteral("/filler")); }
+    // Mounts it again read-only: nothing in it can be written or removed.
+    bool MakeReadOnly()
+    {
+        return m_mounted && ::mount(nullptr, QFile::encodeName(m_at).constData(), nullptr,
+                                    MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
 
 private:
     QString m_at;
