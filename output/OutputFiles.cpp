@@ -1,6 +1,7 @@
 #include "output/OutputFiles.h"
 
 #include "core/MyLog.h"
+#include "framework/FileIo.h"
 #include "output/OutputKeys.h"
 
 #include <QSaveFile>
@@ -21,12 +22,18 @@ bool WriteTextFile(const QString& path, const QString& text, const QString& wher
 {
     const QByteArray bytes = text.toUtf8();
     QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        const qint64 written = writer() ? writer()(file, bytes) : file.write(bytes);
-        ok = written == bytes.size();
-    }
+    // Unbuffered, and the rest of a write the disk took only in part written
+    // again: a refused write then reports the system's reason.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     QString reason = file.errorString();
+    if (ok) {
+        if (writer()) {
+            ok = writer()(file, bytes) == bytes.size();
+            reason = file.errorString();
+        } else {
+            ok = FileIo::WriteAll(file, bytes.constData(), bytes.size(), &reason);
+        }
+    }
     if (ok) {
         ok = file.commit();
         reason = file.errorString();

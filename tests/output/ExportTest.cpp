@@ -8,6 +8,7 @@
 #include "output/OutputFiles.h"
 #include "output/OutputTasks.h"
 #include "output/RecordOutput.h"
+#include "support/SmallDisk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,6 +142,34 @@ TEST_F(ExportTest, AFailedWriteLeavesTheOldFileAndIsReported)
                             QStringLiteral("Error")));
     EXPECT_EQ(QDir(folder->Path()).entryList({QStringLiteral("keep.txt*")}, QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("keep.txt")});
+}
+
+// An export larger than what is left on the disk: the message names the
+// system's reason and no part of the file is left.
+TEST_F(ExportTest, AnExportThatDoesNotFitTheDiskSaysWhy)
+{
+    const QString small = folder->File(QStringLiteral("small"));
+    ibtest::SmallDisk disk(small);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    {
+        QFile taken(small + QStringLiteral("/taken"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        ASSERT_EQ(taken.write(QByteArray(900 * 1024, 't')), 900 * 1024);
+    }
+    FixtureRecord big;
+    big.headline = QStringLiteral("Big");
+    big.text = QString(300 * 1024, QLatin1Char('b'));
+    WProjectView* v = Open(MakeProject({big}));
+    const QString target = small + QStringLiteral("/export.txt");
+    prompts.ExpectSaveFile(target);
+    EXPECT_FALSE(ProjectTasks::ExportRecords(v, Settings(QStringLiteral("txt"), false, false, false), true));
+    EXPECT_TRUE(LogContains(QStringLiteral("ProjectTasks.ExportRecords: The file could not be written: ") + target +
+                                QStringLiteral(" (No space left on device)."),
+                            QStringLiteral("Error")))
+        << LogMessages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("taken")});
 }
 
 TEST_F(ExportTest, AnUnreadableRecordWritesNothing)
