@@ -348,10 +348,15 @@ TEST_F(ProjectWindowTest, DateAndTimeRowsOfTheContextMenusInsertTheSystemTexts)
     ClickRow(list, 1);
     ASSERT_EQ(Text(v, "CurrentRecordIDTag"), Tag(1));
     const QPoint onRow = list->RowRect(1).center();
-    // The clock may tick between the choice and the check: the text of the
-    // moment before or of the moment after it.
-    const auto either = [](const QString& actual, const QString& early, const QString& late) {
-        return actual == early || actual == late;
+    // The clock runs on while the menu is up: the text of any second between
+    // the moment before the choice and the moment after it.
+    const auto anyMoment = [](const QDateTime& before, const QDateTime& after,
+                              const std::function<QString(const QDateTime&)>& text) {
+        QStringList texts;
+        for (QDateTime t = before; t < after; t = t.addSecs(1))
+            texts << text(t);
+        texts << text(after);
+        return texts;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row.toStdString());
@@ -360,9 +365,8 @@ TEST_F(ProjectWindowTest, DateAndTimeRowsOfTheContextMenusInsertTheSystemTexts)
         ASSERT_TRUE(ChooseFromPopup([&] { ContextMenuOn(list->viewport(), onRow); }, c.row));
         QDateTime after = QDateTime::currentDateTime();
         const QString shown = list->Cell(1, 0);
-        EXPECT_TRUE(either(shown, headline + QLatin1Char(' ') + c.text(before),
-                           headline + QLatin1Char(' ') + c.text(after)))
-            << shown.toStdString();
+        const auto appended = [&](const QDateTime& t) { return headline + QLatin1Char(' ') + c.text(t); };
+        EXPECT_TRUE(anyMoment(before, after, appended).contains(shown)) << shown.toStdString();
         EXPECT_TRUE(StoredIndex(path).contains(QLatin1Char('\t') + shown.trimmed() + QStringLiteral("\t\t")));
 
         QTextCursor end(editor->document());
@@ -372,7 +376,8 @@ TEST_F(ProjectWindowTest, DateAndTimeRowsOfTheContextMenusInsertTheSystemTexts)
         before = QDateTime::currentDateTime();
         ASSERT_TRUE(ChooseFromPopup([&] { ContextMenuOn(editor->viewport(), QPoint(20, 10)); }, c.row));
         after = QDateTime::currentDateTime();
-        EXPECT_TRUE(either(editor->toPlainText(), body + c.text(before), body + c.text(after)))
+        const auto inserted = [&](const QDateTime& t) { return body + c.text(t); };
+        EXPECT_TRUE(anyMoment(before, after, inserted).contains(editor->toPlainText()))
             << editor->toPlainText().toStdString();
         EXPECT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
     }
