@@ -8,6 +8,7 @@
 #include "core/MyLog.h"
 #include "core/Say1.h"
 #include "framework/Dialogs.h"
+#include "framework/FileIo.h"
 #include "framework/PrintBlocks.h"
 
 #include <QComboBox>
@@ -222,21 +223,29 @@ void WViewLogs::BBSave_Action()
     // Written beside the target and renamed over it, so a failed save leaves
     // an earlier copy as it was.
     QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
+    // Unbuffered, and the rest of a write the disk took only in part written
+    // again: a refused write then reports the system's reason.
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QString reason = file.errorString();
     if (ok) {
         // The text as shown: toPlainText would turn no-break spaces into
         // blanks and line separators into line ends.
         QString shown = TALogContents->document()->toRawText();
         shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         const QByteArray bytes = shown.toUtf8();
-        ok = file.write(bytes) == bytes.size();
+        ok = FileIo::WriteAll(file, bytes.constData(), bytes.size(), &reason);
     }
-    ok = ok && file.commit();
+    if (ok) {
+        ok = file.commit();
+        reason = file.errorString();
+    }
     if (!ok) {
+        // The reason is the one taken above: cancelling puts a text of its
+        // own in the file's error.
         file.cancelWriting();
         MyLog::AddEntry(QStringLiteral("Error"),
                         QStringLiteral("WViewLogs: could not save a copy of the log to ") + path +
-                            QStringLiteral(": ") + file.errorString(),
+                            QStringLiteral(": ") + reason,
                         true);
     }
 }

@@ -7,9 +7,11 @@
 #include "core/WMain.h"
 #include "core/WViewLogs.h"
 #include "support/AppFixture.h"
+#include "support/SmallDisk.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFrame>
@@ -316,6 +318,37 @@ TEST_F(WViewLogsTest, AFailedSaveIsReportedAndCreatesNothing)
     EXPECT_TRUE(LogContains("could not save a copy of the log", "Error"));
     ASSERT_NE(WLogMessage::Existing(), nullptr);
     EXPECT_TRUE(WLogMessage::Existing()->LMessage->text().contains(target));
+}
+
+// A copy larger than what is left on the disk: the message names the
+// system's reason and no part of the copy is left.
+TEST_F(WViewLogsTest, ACopyThatDoesNotFitTheDiskSaysWhy)
+{
+    const QString small = folder->File(QStringLiteral("small"));
+    ibtest::SmallDisk disk(small);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    {
+        // One page of the disk is left free.
+        QFile taken(small + QStringLiteral("/taken"));
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        ASSERT_EQ(taken.write(QByteArray(1024 * 1024 - 4096, 't')), 1024 * 1024 - 4096);
+    }
+    WriteLog(0, Lines(1000));
+    WViewLogs* viewer = WViewLogs::Instance();
+    QTest::mouseClick(viewer->BBRefreshView, Qt::LeftButton);
+    ASSERT_GT(viewer->TALogContents->toPlainText().size(), 8192);
+    const QString target = small + QStringLiteral("/QOV.AppLog.txt");
+    prompts.ExpectSaveFile(target);
+    QTest::mouseClick(viewer->BBSave, Qt::LeftButton);
+    const QString message =
+        QStringLiteral("WViewLogs: could not save a copy of the log to ") + target + QStringLiteral(": No space left on device");
+    EXPECT_TRUE(LogContains(message, QStringLiteral("Error")));
+    ASSERT_NE(WLogMessage::Existing(), nullptr);
+    EXPECT_TRUE(WLogMessage::Existing()->LMessage->text().startsWith(message + QLatin1Char('\n')))
+        << WLogMessage::Existing()->LMessage->text().toStdString();
+    EXPECT_EQ(QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("taken")});
 }
 
 TEST_F(WViewLogsTest, ResizingKeepsTheLayoutAndTheWindowHasAMinimumSize)
