@@ -7,6 +7,7 @@
 #include "core/Say1.h"
 #include "core/SayProject.h"
 #include "framework/Dialogs.h"
+#include "framework/FileIo.h"
 #include "framework/SqlDate.h"
 #include "core/StartFolders.h"
 #include "store/ProjectDataKeys.h"
@@ -26,12 +27,15 @@ namespace {
 constexpr int kWidth = 500;
 constexpr int kHeight = 170;
 
-// Replaces `to` by `from` in one step.
-bool renameOver(const QString& from, const QString& to)
+// Replaces `to` by `from` in one step; on failure `why` gets the system's
+// reason.
+bool renameOver(const QString& from, const QString& to, QString* why)
 {
     std::error_code code;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
                             std::filesystem::path(QFile::encodeName(to).toStdString()), code);
+    if (code)
+        *why = QString::fromLocal8Bit(code.message().c_str());
     return !code;
 }
 
@@ -169,17 +173,17 @@ bool WRestoreFromBackups::RestoreBackup(const QString& backup, int number)
     do {
         partial = target + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 0, 16);
     } while (QFileInfo::exists(partial));
-    if (!QFile::copy(backup, partial)) {
-        QFile::remove(partial);
-        return failed(QStringLiteral("the copy failed"));
-    }
+    QString reason;
+    // A copy that fails leaves no file of its own behind.
+    if (!FileIo::CopyToNewFile(backup, partial, &reason))
+        return failed(QStringLiteral("the copy failed (%1)").arg(reason));
     if (QFileInfo(partial).size() != QFileInfo(backup).size()) {
         QFile::remove(partial);
         return failed(QStringLiteral("the copy is incomplete"));
     }
-    if (!renameOver(partial, target)) {
+    if (!renameOver(partial, target, &reason)) {
         QFile::remove(partial);
-        return failed(QStringLiteral("the copy could not be put in place"));
+        return failed(QStringLiteral("the copy could not be put in place (%1)").arg(reason));
     }
 
     // The backup takes the copy's name where it lies, so that its row reads

@@ -5,6 +5,7 @@
 #include "store/ProjectFileHold.h"
 
 #include "projectwindow/ProjectWindowFixture.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,10 +167,35 @@ TEST_F(WRestoreFromBackupsTest, AFailedCopyIsReportedNotCelebrated)
     QTest::mouseClick(w->BBRestoreBackup1, Qt::LeftButton);
     ASSERT_TRUE(w && w->isVisible()) << "no success note, the window stays";
     EXPECT_TRUE(w->BBRestoreBackup1->isEnabled());
-    EXPECT_TRUE(LogContains(QStringLiteral("WRestoreFromBackups.RestoreBackup: The backup could not be saved"),
+    EXPECT_TRUE(LogContains(QStringLiteral("WRestoreFromBackups.RestoreBackup: The backup could not be saved as '") +
+                                QDir(target).filePath(QStringLiteral("Backup1.Ideas.qov")) +
+                                QStringLiteral("': the copy could not be put in place (Is a directory)"),
                             QStringLiteral("Error")));
     EXPECT_TRUE(QFileInfo::exists(Backup(1)));
     EXPECT_TRUE(QDir(target).entryList(QDir::Files).isEmpty()) << "no part file left";
+}
+
+// A folder on a disk that is full: the message names the system's reason,
+// no part of the copy is left and the backup stays where it was.
+TEST_F(WRestoreFromBackupsTest, ACopyOntoAFullDiskSaysWhy)
+{
+    WProjectView* v = WithTwoBackups();
+    const QString target = folder->File(QStringLiteral("small"));
+    ibtest::SmallDisk disk(target);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    ASSERT_TRUE(disk.Fill());
+    QPointer<WRestoreFromBackups> w = Show(v);
+    prompts.ExpectDirectory(target);
+    QTest::mouseClick(w->BBRestoreBackup1, Qt::LeftButton);
+    ASSERT_TRUE(w && w->isVisible()) << "no success note, the window stays";
+    EXPECT_TRUE(LogContains(QStringLiteral("WRestoreFromBackups.RestoreBackup: The backup could not be saved as '") +
+                                QDir(target).filePath(QStringLiteral("Backup1.Ideas.qov")) +
+                                QStringLiteral("': the copy failed (No space left on device)"),
+                            QStringLiteral("Error")));
+    EXPECT_TRUE(QFileInfo::exists(Backup(1)));
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("filler")});
 }
 
 }  // namespace
