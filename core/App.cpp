@@ -15,6 +15,7 @@
 #include "core/ShippedSettings.h"
 #include "framework/Database.h"
 #include "framework/Dialogs.h"
+#include "framework/SpellCheck.h"
 #include "core/OpenProjects.h"
 
 #include <QApplication>
@@ -60,6 +61,10 @@ App::App(QObject* parent) : QObject(parent)
     // What the database guard refuses or stops goes to the application log.
     Database::SetEventLog([](const QString& level, const QString& message, bool show) {
         MyLog::AddEntry(level, message, show);
+    });
+    // A missing spelling dictionary is worth one line in the log.
+    SpellCheck::SetWarningLog([](const QString& message) {
+        MyLog::AddEntry(QStringLiteral("Warning"), message, false);
     });
 }
 

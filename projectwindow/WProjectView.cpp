@@ -96,7 +96,14 @@ WProjectView::WProjectView(QWidget* parent) : QWidget(parent, Qt::Window)
 
 // A window that goes without its close still leaves no working copies, and
 // no claim that a later window at the same address would inherit.
-WProjectView::~WProjectView() { GeneralTasks::ReleaseRecordFolders(static_cast<const ProjectWindow*>(this)); }
+WProjectView::~WProjectView()
+{
+    GeneralTasks::ReleaseRecordFolders(static_cast<const ProjectWindow*>(this));
+    // The editor and its document outlive the window's own members: what
+    // they announce while they go must not reach the window.
+    if (m_editorDocument)
+        disconnect(m_editorDocument, nullptr, this, nullptr);
+}
 
 QSize WProjectView::ContentSize() const { return m_content->size(); }
 

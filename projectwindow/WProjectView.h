@@ -24,7 +24,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +35,9 @@
 class QAction;
 class QMenu;
 class QPainter;
+namespace SpellCheck {
+class Highlighter;
+}
 
 #define IB_WPV_SAY(name, english) static IB_SAY_KEYED("WProjectView", name, english)
 
@@ -248,6 +253,11 @@ public:
     // Automatic project backup: every 10 seconds, starts a backup when due.
     void TimerCreateProjectBackup_Action();
 
+    // Binds the window's reactions to edits, and the spell checker, to the
+    // document TARecordContents shows now: called after every setDocument
+    // on the editor.
+    void FollowEditorDocument();
+
     // Hover hints: the hint of a control, "" for a control without one.
     static QString HintFor(const QWidget* control);
 
@@ -265,7 +275,6 @@ private:
     void createControls();
     void connectIndex();
     void connectEditor();
-    void connectEditorDocument();
     void connectTasks();
     void connectHints();
     void applyAnchors();
@@ -300,6 +309,8 @@ private:
     bool m_restoringSelection = false;
     int m_programTextChange = 0;
     bool m_fontPopupMovedByProgram = false;
+    SpellCheck::Highlighter* m_spelling = nullptr;
+    QPointer<QTextDocument> m_editorDocument;
     QWidget* m_hovered = nullptr;
     QString m_editHeadline;
 };

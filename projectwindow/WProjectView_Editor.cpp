@@ -9,6 +9,7 @@
 #include "core/Say1.h"
 #include "framework/Dialogs.h"
 #include "framework/FontFamilies.h"
+#include "framework/SpellCheck.h"
 #include "framework/SqlDate.h"
 #include "projectwindow/ProjectCommands.h"
 #include "store/GeneralTasks.h"
@@ -118,7 +119,8 @@ void WProjectView::connectEditor()
     connect(editor, &QTextEdit::cursorPositionChanged, this,
             &WProjectView::TARecordContents_SelChange);
     connect(editor, &QTextEdit::selectionChanged, this, &WProjectView::TARecordContents_SelChange);
-    connectEditorDocument();
+    m_spelling = SpellCheck::Attach(editor);
+    FollowEditorDocument();
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
@@ -156,21 +158,32 @@ void WProjectView::connectEditor()
     connect(BBResetRecord, &QPushButton::clicked, this, &WProjectView::BBResetRecord_Action);
 }
 
-// The connections to the editor's document: made again whenever a record's
-// text comes in a document of its own.
-void WProjectView::connectEditorDocument()
-{
-    connect(TARecordContents->document(), &QTextDocument::contentsChanged, this,
-            &WProjectView::TARecordContents_TextChanged,
-            Qt::UniqueConnection);
-}
-
 void WProjectView::AdoptRecordDocument(std::unique_ptr<QTextDocument> doc)
 {
     ProjectWindow::AdoptRecordDocument(std::move(doc));
-    connectEditorDocument();
-    // Whatever else works on the editor's document (a syntax highlighter)
-    // is attached to the new one here.
+    FollowEditorDocument();
+}
+
+void WProjectView::FollowEditorDocument()
+{
+    QTextDocument* document = TARecordContents->document();
+    if (m_editorDocument != document) {
+        if (m_editorDocument)
+            disconnect(m_editorDocument, nullptr, this, nullptr);
+        m_editorDocument = document;
+        // Only changes of the text or its formats mark the record: a
+        // rehighlight of the spelling marks announces itself as a change of
+        // the contents too, but without a character removed or added and
+        // without an undo step.
+        connect(document, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+            if (removed > 0 || added > 0)
+                TARecordContents_TextChanged();
+        });
+        connect(document, &QTextDocument::undoCommandAdded, this,
+                &WProjectView::TARecordContents_TextChanged);
+    }
+    if (m_spelling)
+        m_spelling->FollowEditor();
 }
 
 // --- the pop-ups ---------------------------------------------------------------

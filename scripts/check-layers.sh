@@ -5,13 +5,13 @@
 #   < search, output, admin, settings, updates (siblings, none above another,
 #     and none of them reaches into projectwindow/) < app
 # framework/ holds a part without Widgets and a widgets part (Anchors, Dialogs,
-# ListBox, PrintBlocks, SharedWindow); the part without Widgets includes neither the widgets part nor Qt
+# ListBox, PrintBlocks, SharedWindow, SpellCheck); the part without Widgets includes neither the widgets part nor Qt
 # Widgets. associator/ sees framework/ only.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT" || exit 2
 
-widgets_part="Anchors|Dialogs|ListBox|PrintBlocks|SharedWindow"
+widgets_part="Anchors|Dialogs|ListBox|PrintBlocks|SharedWindow|SpellCheck"
 allowed() {
     case "$1" in
         framework) echo "framework" ;;
