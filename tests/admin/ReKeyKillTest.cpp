@@ -6,8 +6,8 @@
 
 #include "AdminFixture.h"
 
-#include <QProcess>
-#include <QRandomGenerator>
+#include "support/KilledChild.h"
+
 #include <QTest>
 
 namespace {
@@ -47,18 +47,11 @@ TEST_F(ReKeyKillTest, AKilledSaveLeavesAFileThatOpens)
     int saved = 0;
     for (int kill = 0; kill < 12; ++kill) {
         SCOPED_TRACE(kill);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kHelperFile), path);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ReKeyKillTest.HelperSwitchesTheProtectionUntilKilled")});
-        ASSERT_TRUE(child.waitForStarted(10000));
         // Some saves run to their end, the last one is cut anywhere.
-        const int wait = 500 + static_cast<int>(QRandomGenerator::global()->bounded(1500u));
-        EXPECT_FALSE(child.waitForFinished(wait)) << "the child ended before it was killed";
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ibtest::RunChildAndKill(QStringLiteral("ReKeyKillTest.HelperSwitchesTheProtectionUntilKilled"), kHelperFile,
+                                path, 500, 1500);
+        if (HasFatalFailure())
+            return;
 
         // The way a project window opens it: the default key first, then
         // the password.

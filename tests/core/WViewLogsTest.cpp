@@ -328,12 +328,7 @@ TEST_F(WViewLogsTest, ACopyThatDoesNotFitTheDiskSaysWhy)
     ibtest::SmallDisk disk(small);
     if (!disk.Mounted())
         GTEST_SKIP() << "no small file system can be mounted here (needs root)";
-    {
-        // One page of the disk is left free.
-        QFile taken(small + QStringLiteral("/taken"));
-        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-        ASSERT_EQ(taken.write(QByteArray(1024 * 1024 - 4096, 't')), 1024 * 1024 - 4096);
-    }
+    ASSERT_TRUE(disk.Occupy(1024 * 1024 - 4096));   // one page is left free
     WriteLog(0, Lines(1000));
     WViewLogs* viewer = WViewLogs::Instance();
     QTest::mouseClick(viewer->BBRefreshView, Qt::LeftButton);

@@ -152,11 +152,7 @@ TEST_F(ExportTest, AnExportThatDoesNotFitTheDiskSaysWhy)
     ibtest::SmallDisk disk(small);
     if (!disk.Mounted())
         GTEST_SKIP() << "no small file system can be mounted here (needs root)";
-    {
-        QFile taken(small + QStringLiteral("/taken"));
-        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-        ASSERT_EQ(taken.write(QByteArray(900 * 1024, 't')), 900 * 1024);
-    }
+    ASSERT_TRUE(disk.Occupy(900 * 1024));
     FixtureRecord big;
     big.headline = QStringLiteral("Big");
     big.text = QString(300 * 1024, QLatin1Char('b'));

@@ -233,13 +233,7 @@ TEST_F(AttachmentTasksTest, AFileThatDoesNotFitTheDiskIsNotAttachedAndTheMessage
     ibtest::SmallDisk disk(AttachmentFolder());
     if (!disk.Mounted())
         GTEST_SKIP() << "no small file system can be mounted here (needs root)";
-    // Some of the disk is taken, so that the file system takes a write of
-    // the copy only in part before it refuses the rest.
-    {
-        QFile taken(AttachmentFolder() + QStringLiteral("/taken"));
-        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
-        ASSERT_EQ(taken.write(QByteArray(100000, 't')), 100000);
-    }
+    ASSERT_TRUE(disk.Occupy(100000));
     const QString big = Source(QStringLiteral("big.bin"), RandomBytes(2 << 20));
     Attach(big);
     EXPECT_EQ(view->LBAttachments->ListCount(), 0);

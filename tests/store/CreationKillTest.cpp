@@ -5,8 +5,8 @@
 // the helper below) that is killed at a random moment.
 #include "StoreFixture.h"
 
-#include <QProcess>
-#include <QRandomGenerator>
+#include "support/KilledChild.h"
+
 #include <QSet>
 
 namespace {
@@ -44,18 +44,11 @@ TEST_F(CreationKillTest, AKilledCreationLeavesAWholeFileAndNothingThatStays)
     int left = 0;
     for (int kill = 0; kill < 8; ++kill) {
         SCOPED_TRACE(kill);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kHelperFile), path);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=CreationKillTest.HelperCreatesUntilKilled")});
-        ASSERT_TRUE(child.waitForStarted(10000));
         // Some creations run to their end, the last one is cut anywhere.
-        const int wait = 300 + static_cast<int>(QRandomGenerator::global()->bounded(1200u));
-        EXPECT_FALSE(child.waitForFinished(wait)) << "the child ended before it was killed";
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ibtest::RunChildAndKill(QStringLiteral("CreationKillTest.HelperCreatesUntilKilled"), kHelperFile, path, 300,
+                                1200);
+        if (HasFatalFailure())
+            return;
 
         EXPECT_EQ(DbReader::Tables(path, Key()), QStringList({QStringLiteral("Data"), QStringLiteral("ProjectInfo")}));
         // Only the files of the creation that was cut: each creation of the

@@ -2,6 +2,7 @@
 // A small file system of its own (a 1 MB tmpfs) mounted for one test, to run
 // the program against a disk that is full. Mounting needs root; a test
 // skips itself when Mounted() is false.
+#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -40,6 +41,13 @@ public:
         return true;
     }
     bool Free() { return QFile::remove(m_at + QStringLiteral("/filler")); }
+    // Takes `bytes` of the disk with the file "taken": a write larger than
+    // what is left is then taken only in part before the rest is refused.
+    bool Occupy(qint64 bytes)
+    {
+        QFile f(m_at + QStringLiteral("/taken"));
+        return f.open(QIODevice::WriteOnly) && f.write(QByteArray(bytes, 't')) == bytes && f.flush();
+    }
     // Mounts it again read-only: nothing in it can be written or removed.
     bool MakeReadOnly()
     {
