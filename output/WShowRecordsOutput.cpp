@@ -11,6 +11,7 @@
 #include "output/OutputFiles.h"
 #include "output/OutputKeys.h"
 #include "framework/PrintBlocks.h"
+#include "framework/SpellCheck.h"
 #include "output/OutputTasks.h"
 #include "output/RecordOutput.h"
 
@@ -76,6 +77,7 @@ WShowRecordsOutput::WShowRecordsOutput() : QWidget(nullptr, Qt::Window)
         pal.setColor(QPalette::Text, Qt::black);
         TAContents->setPalette(pal);
     }
+    m_spelling = SpellCheck::Attach(TAContents);
 
     Line1 = CoreWindowKit::MakeLine(m_content, QStringLiteral("Line1"), QRect(20, 526, 529, 1));
     BBSaveDocument = CoreWindowKit::MakeButton(m_content, QStringLiteral("BBSaveDocument"),
@@ -168,6 +170,8 @@ bool WShowRecordsOutput::ShowMe(const QString& name, QTextDocument* document)
         // comes, as it deletes the one it had before.
         shown->setParent(TAContents);
         TAContents->setDocument(shown);
+        if (m_spelling)
+            m_spelling->FollowEditor();
     }
     const QTextDocument& doc = *TAContents->document();
     m_characters = RecordOutput::PlainText(doc).size();

@@ -14,6 +14,9 @@ class QLabel;
 class QPushButton;
 class QTextDocument;
 class QTextEdit;
+namespace SpellCheck {
+class Highlighter;
+}
 
 class WShowRecordsOutput : public QWidget {
     Q_OBJECT
@@ -73,4 +76,5 @@ private:
     // document cannot be edited.
     qint64 m_characters = 0;
     double m_dataSizeKB = 0;
+    SpellCheck::Highlighter* m_spelling = nullptr;
 };

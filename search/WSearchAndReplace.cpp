@@ -4,6 +4,7 @@
 #include "core/GenericDialogues.h"
 #include "core/Say1.h"
 #include "framework/ListBox.h"
+#include "framework/SpellCheck.h"
 #include "search/ProjectTasksSearch.h"
 #include "store/ProjectSearchKeys.h"
 #include "store/ProjectWindow.h"
@@ -44,6 +45,7 @@ QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry)
     field->setObjectName(QString::fromLatin1(name));
     field->setGeometry(geometry);
     field->setMaxLength(std::numeric_limits<int>::max());
+    SpellCheck::Attach(field);
     return field;
 }
 

@@ -2,6 +2,7 @@
 // project opens.
 #include "admin/ProjectInformationTasks.h"
 #include "admin/WGetPassword.h"
+#include "framework/SpellCheck.h"
 
 #include "projectwindow/ProjectWindowFixture.h"
 #include "support/DialogueFrame.h"
@@ -67,6 +68,7 @@ protected:
             auto* status = d->findChild<QLabel*>(QStringLiteral("LStatus"));
             ASSERT_TRUE(field && decrypt && status);
             EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(field->findChild<SpellCheck::LineHighlighter*>(), nullptr);
             EXPECT_FALSE(decrypt->isEnabled());
             EXPECT_EQ(decrypt->text(), QStringLiteral("Decrypt data..."));
             for (const QString& attempt : attempts) {

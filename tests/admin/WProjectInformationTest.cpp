@@ -4,6 +4,7 @@
 #include "admin/ProjectInformationTasks.h"
 #include "admin/WProjectInformation.h"
 #include "core/App.h"
+#include "framework/SpellCheck.h"
 #include "store/ProjectFileHold.h"
 
 #include "projectwindow/ProjectWindowFixture.h"
@@ -94,6 +95,8 @@ TEST_F(WProjectInformationTest, AnUnprotectedProjectsForm)
     EXPECT_EQ(w->TFProjectPassword->text(), QString());
     EXPECT_FALSE(w->TFProjectPassword->isEnabled());
     EXPECT_EQ(w->TFProjectPassword->echoMode(), QLineEdit::Password);
+    // A password is no text to check the spelling of.
+    EXPECT_EQ(w->TFProjectPassword->findChild<SpellCheck::LineHighlighter*>(), nullptr);
     EXPECT_FALSE(w->BBPasswordTool->isEnabled());
     EXPECT_EQ(w->LNote->text(), QStringLiteral("Standard data encryption is enabled !"));
     EXPECT_EQ(w->LNote->palette().color(QPalette::WindowText), QColor(96, 96, 96));

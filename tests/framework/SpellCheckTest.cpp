@@ -4,6 +4,7 @@
 #include "framework/SpellCheck.h"
 
 #include "framework/Checked.h"
+#include "support/SpellMarks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,29 +42,8 @@ void WriteDictionary(const QString& folder, const QString& name, const QByteArra
     dic.close();
 }
 
-// The ranges of a block marked as misspelt.
-Ranges Marks(const QTextBlock& block)
-{
-    Ranges marks;
-    for (const QTextLayout::FormatRange& r : block.layout()->formats())
-        if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-            marks.append({r.start, r.length});
-    return marks;
-}
-
-// Pixels of a widget's picture that are plainly red: the wavy underline.
-int RedPixels(QWidget* w)
-{
-    const QImage image = w->grab().toImage();
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 180 && c.green() < 110 && c.blue() < 110)
-                ++red;
-        }
-    return red;
-}
+Ranges Marks(const QTextBlock& block) { return ibtest::SpellMarks(block); }
+using ibtest::RedPixels;
 
 class SpellCheckTest : public ::testing::Test {
 protected:

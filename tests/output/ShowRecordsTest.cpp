@@ -8,6 +8,8 @@
 #include "output/OutputTasks.h"
 #include "output/RecordOutput.h"
 #include "output/WShowRecordsOutput.h"
+#include "framework/SpellCheck.h"
+#include "support/SpellMarks.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -225,4 +227,32 @@ TEST_F(ShowRecordsTest, AnUnreadableRecordShowsNothing)
         QStringLiteral("ProjectTasks.ShowRecords: Error in project file; cannot read data from table 'Data'."),
         QStringLiteral("Error")));
     HideDataTable(path, false);
+}
+
+TEST_F(ShowRecordsTest, MisspeltWordsAreMarkedInEveryShowingButNotSavedWithTheText)
+{
+    if (!SpellCheck::ProcessSpeller())
+        GTEST_SKIP() << "no Hunspell dictionary installed (scripts/deps.sh installs hunspell-en-us)";
+    using Ranges = QList<std::pair<int, int>>;
+    WProjectView* a = Open(MakeProject({{QStringLiteral("First"), 0, false, QStringLiteral("0|0|0"),
+                                         QStringLiteral("Thiss is a tesst")}},
+                                       QStringLiteral("A"), QStringLiteral("a.qov")));
+    ASSERT_TRUE(ProjectTasks::ShowRecords(a, Settings(QStringLiteral("txt"), false, false, false), true));
+    WShowRecordsOutput* w = Viewer();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [w] { return ibtest::SpellMarks(*w->TAContents->document(), QStringLiteral("Thiss is a tesst")) == Ranges{{0, 5}, {11, 5}}; },
+        5000));
+    // The marks are the view's, not the text's: the saved forms have none.
+    EXPECT_FALSE(Rtf::Write(*w->TAContents->document()).contains(QStringLiteral("\\ul")));
+
+    // The next showing brings another document; the marks follow onto it.
+    WProjectView* b = Open(MakeProject({{QStringLiteral("Only"), 0, false, QStringLiteral("0|0|0"),
+                                         QStringLiteral("all right but wrng")}},
+                                       QStringLiteral("B"), QStringLiteral("b.qov")));
+    ASSERT_TRUE(ProjectTasks::ShowRecords(b, Settings(QStringLiteral("txt"), false, false, false), true));
+    ASSERT_EQ(Viewer(), w);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [w] { return ibtest::SpellMarks(*w->TAContents->document(), QStringLiteral("all right but wrng")) == Ranges{{14, 4}}; },
+        5000));
 }

@@ -4,6 +4,7 @@
 #include "ProjectWindowFixture.h"
 
 #include "framework/SpellCheck.h"
+#include "support/SpellMarks.h"
 
 #include <QLineEdit>
 #include <QSyntaxHighlighter>
@@ -14,14 +15,7 @@ namespace {
 
 using Ranges = QList<std::pair<int, int>>;
 
-Ranges Marks(const QTextBlock& block)
-{
-    Ranges marks;
-    for (const QTextLayout::FormatRange& r : block.layout()->formats())
-        if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-            marks.append({r.start, r.length});
-    return marks;
-}
+Ranges Marks(const QTextBlock& block) { return ibtest::SpellMarks(block); }
 
 QSyntaxHighlighter* HighlighterOf(QTextEdit* area)
 {

@@ -8,6 +8,8 @@
 #include "search/SheetHelpers.h"
 #include "search/WExtendedSearch.h"
 #include "search/WSearchAndReplace.h"
+#include "framework/SpellCheck.h"
+#include "support/SpellMarks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -272,4 +274,27 @@ TEST_F(SearchAndReplaceTest, TheNoticeCountsPositionsAndRecords)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProjectTasks::ReplaceNotice(c.positions, c.records), c.text);
+}
+
+TEST_F(SearchAndReplaceTest, BothTextFieldsMarkMisspeltWordsAsTheyAreTyped)
+{
+    if (!SpellCheck::ProcessSpeller())
+        GTEST_SKIP() << "no Hunspell dictionary installed (scripts/deps.sh installs hunspell-en-us)";
+    WProjectView* v = Open(MakeProject(FourRecords()));
+    QPointer<WSearchAndReplace> s = OpenSheet(v);
+    ASSERT_TRUE(s);
+    for (QLineEdit* field : {s->TFSearchQuery, s->TFReplacementString}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        Fill(field, QStringLiteral("milk and eggs"));
+        EXPECT_EQ(ibtest::RedPixels(field), 0);
+        QTest::keyClicks(field, QStringLiteral(" quikc"));
+        EXPECT_TRUE(QTest::qWaitFor([field] { return ibtest::RedPixels(field) > 0; }, 5000));
+        EXPECT_EQ(field->text(), QStringLiteral("milk and eggs quikc"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, QStringLiteral("ck"));
+        EXPECT_EQ(field->text(), QStringLiteral("milk and eggs quick"));
+        EXPECT_TRUE(QTest::qWaitFor([field] { return ibtest::RedPixels(field) == 0; }, 5000));
+    }
+    QTest::mouseClick(s->BBCancel, Qt::LeftButton);
 }
