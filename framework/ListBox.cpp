@@ -52,6 +52,9 @@ public:
             return QVariant();
         switch (role) {
         case Qt::DisplayRole:
+            if (m_list->CellShownText)
+                return m_list->CellShownText(index.row(), index.column(), cell(index.row(), index.column()).text);
+            return cell(index.row(), index.column()).text;
         case Qt::EditRole:
             return cell(index.row(), index.column()).text;
         case Qt::CheckStateRole:

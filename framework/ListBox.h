@@ -107,6 +107,9 @@ public:
     std::function<std::optional<QColor>(int row, int column)> CellBackgroundColour;
     std::function<std::optional<QColor>(int row, int column)> CellTextColour;
     std::function<std::optional<QFont>(int row, int column)> CellFont;
+    // The text a cell shows, from its text; the cell itself (what Cell
+    // returns and an edit starts from) keeps its whole text.
+    std::function<QString(int row, int column, const QString& text)> CellShownText;
 
 Q_SIGNALS:
     void Change();                               // the selection changed

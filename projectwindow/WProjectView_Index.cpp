@@ -86,6 +86,19 @@ void WProjectView::connectIndex()
     list->CellTextColour = [this](int row, int) -> std::optional<QColor> {
         return GeneralTasks::GetColourFromConfigDetails(LBRecordIndex->CellTag(row, 1).toString());
     };
+    // A headline is shown up to its first 1,000 characters (behind its
+    // indentation): laying out and painting one of megabytes would hold the
+    // window. The row keeps the whole headline, and so does the index saved
+    // from it.
+    list->CellShownText = [](int, int column, const QString& text) {
+        constexpr qsizetype kShownHeadline = 1000;
+        if (column != 0 || text.size() <= kShownHeadline)
+            return text;
+        qsizetype indent = 0;
+        while (indent < text.size() && text.at(indent) == QLatin1Char(' '))
+            ++indent;
+        return text.size() - indent <= kShownHeadline ? text : text.left(indent + kShownHeadline);
+    };
 
     connect(BBRecordsAdd, &QPushButton::clicked, this, &WProjectView::BBRecordsAdd_Action);
     connect(BBRecordsDelete, &QPushButton::clicked, this, &WProjectView::BBRecordsDelete_Action);
