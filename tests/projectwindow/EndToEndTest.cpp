@@ -30,6 +30,9 @@
 #include "support/PromptScript.h"
 
 #include "PopupMenus.h"
+#include "StyledText.h"
+#include "store/ProjectTasks.h"
+#include "store/RecordTextLoad.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1754,6 +1757,49 @@ TEST_F(EndToEndTest, ASignalToEndWaitsForTheOpenDialogue)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(ProjectWindows().isEmpty());
     EXPECT_EQ(LogMessages().last().toStdString(), "Goodbye.");
+    EXPECT_FALSE(LogContains(QString(), QStringLiteral("Error")));
+}
+
+// A signal to end while a large record's text is still being read: the quit
+// asks nothing, does not wait for the reading, and leaves the project file
+// as it was.
+TEST_F(EndToEndTest, ASignalToEndDuringALargeRecordsLoadQuitsAtOnceAndChangesNothing)
+{
+    TerminationSignals endRequests;
+    ASSERT_TRUE(endRequests.IsCatching());
+    endRequests.Serve();
+
+    const QString path = ProjectPath();
+    ASSERT_TRUE(GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime()));
+    {
+        auto db = DbReader::Open(path, ShippedSettings::DefaultProjectKey());
+        ASSERT_TRUE(db);
+        const QString tag = QStringLiteral("2024-03-05 10:11:12 ... 12345678");
+        ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE ProjectInfo SET RecordIndex = ?"),
+                                   {tag + QStringLiteral("\tFALSE\t0\t0|0|0\tLarge\t\t")}));
+        ASSERT_TRUE(db->SQLExecute(
+            QStringLiteral("INSERT INTO Data (IDTag, Text, BinaryData, Hyperlinks, AdditionDate, UpdateDate) "
+                           "VALUES (?, ?, ?, '', '2024-03-05 10:11:12', '2024-03-05 10:11:12')"),
+            {tag, largerecord::StyledRtf(QStringLiteral("Large"), 20 * 1024 * 1024), QByteArray("None")}));
+        db->Commit();
+    }
+    const QByteArray before = ReadAll(path);
+
+    WProjectView* v = OpenProjectFromMenu(WMain::Existing(), path);
+    ASSERT_TRUE(v);
+    ClickRow(v->LBRecordIndex, 0);
+    ASSERT_TRUE(ProjectTasks::RecordTextLoading(v));
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return LogContains(QStringLiteral("Goodbye.")); }));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(RecordTextLoad::Running(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(ProjectWindows().isEmpty());
+    EXPECT_TRUE(WorkingFolders().isEmpty());
+    EXPECT_EQ(ReadAll(path), before);
     EXPECT_FALSE(LogContains(QString(), QStringLiteral("Error")));
 }
 
