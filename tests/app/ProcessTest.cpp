@@ -2,10 +2,13 @@
 // started, handed files by a second start, asked to end, crashed.
 #include "core/ShippedSettings.h"
 #include "support/AppFixture.h"
+#include "store/GeneralTasks.h"
 #include "support/DbReader.h"
 #include "updates/UpdateServer.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -309,4 +312,53 @@ TEST_F(IdeabookProcessTest, AQuitDuringTheAutomaticUpdateSearchDoesNotWaitForIts
     EXPECT_TRUE(messages.contains(QStringLiteral("Searching for new software releases.")));
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last().toStdString(), "Goodbye.");
+}
+
+// A signal to end while the program opens a large project named on the
+// command line: it asks nothing, ends within 2 s, gives its lock back and
+// leaves the project file as it was.
+TEST_F(IdeabookProcessTest, ASignalToEndWithALargeProjectOpenEndsWithinTwoSecondsAndChangesNothing)
+{
+    const QString path = install.WorkFolder() + QStringLiteral("/Large.qov");
+    ASSERT_TRUE(GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime()));
+    {
+        auto db = DbReader::Open(path, ShippedSettings::DefaultProjectKey());
+        ASSERT_TRUE(db);
+        const QString tag = QStringLiteral("2024-03-05 10:11:12 ... 12345678");
+        ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE ProjectInfo SET RecordIndex = ?"),
+                                   {tag + QStringLiteral("\tFALSE\t0\t0|0|0\tLarge\t\t")}));
+        QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Helvetica;}}\\uc0 \\f0\\fs24 ");
+        const QString paragraph = QStringLiteral("\\b Bold\\b0  and plain words of a long record.\\par ");
+        rtf += paragraph.repeated(50 * 1024 * 1024 / paragraph.size()) + QLatin1Char('}');
+        ASSERT_TRUE(db->SQLExecute(
+            QStringLiteral("INSERT INTO Data (IDTag, Text, BinaryData, Hyperlinks, AdditionDate, UpdateDate) "
+                           "VALUES (?, ?, ?, '', '2024-03-05 10:11:12', '2024-03-05 10:11:12')"),
+            {tag, rtf, QByteArray("None")}));
+        db->Commit();
+    }
+    QByteArray before;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
+
+    QProcess* p = install.Start({path});
+    ASSERT_TRUE(p->waitForStarted(10000)) << Describe(p);
+    ASSERT_TRUE(install.WaitForLog(QStringLiteral("Starting application. Hello :-)"))) << Describe(p);
+    const QString lock = install.AppFile(QStringLiteral("System/ideabook.lock"));
+    ASSERT_TRUE(QFileInfo::exists(lock));
+
+    QElapsedTimer clock;
+    clock.start();
+    p->terminate();
+    ASSERT_TRUE(p->waitForFinished(20000)) << "the program did not end within 20 s of SIGTERM: " << Describe(p);
+    EXPECT_LT(clock.elapsed(), 2000) << Describe(p);
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << Describe(p);
+    EXPECT_EQ(p->exitCode(), 0) << Describe(p);
+    EXPECT_EQ(install.LogMessages().last().toStdString(), "Goodbye.");
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == before) << "the project file changed";
 }
