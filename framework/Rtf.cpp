@@ -107,6 +107,30 @@ Style StyleOf(const QTextCharFormat& fmt, const QFont& def)
     return s;
 }
 
+// Takes out what the stored form cannot carry: a soft line break or a
+// paragraph separator is stored as a line end (the stored form knows only
+// one kind); a NUL would cut the stored text short for many readers; a
+// pasted picture is U+FFFC plus an image format, and the stored form carries
+// no pictures, so the bare character would come back as a box in the text.
+void CleanRunText(QString& text)
+{
+    bool special = false;
+    for (QChar c : std::as_const(text)) {
+        const char16_t u = c.unicode();
+        if (u == 0 || u == QChar::LineSeparator || u == QChar::ParagraphSeparator
+            || u == QChar::ObjectReplacementCharacter) {
+            special = true;
+            break;
+        }
+    }
+    if (!special)
+        return;
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.remove(QChar(0));
+    text.remove(QChar::ObjectReplacementCharacter);
+}
+
 // The runs of a document. A line end belongs to the paragraph it ends and
 // takes the style of that paragraph's last character, or of the empty
 // paragraph itself.
@@ -114,6 +138,15 @@ QList<Run> RunsOf(const QTextDocument& doc)
 {
     QList<Run> runs;
     const QFont def = doc.defaultFont();
+    // A document has few formats and many fragments: each format's style is
+    // worked out once.
+    QHash<int, Style> styles;
+    const auto styleOf = [&styles, &def](int index, const auto& format) {
+        auto it = styles.constFind(index);
+        if (it == styles.constEnd())
+            it = styles.insert(index, StyleOf(format(), def));
+        return it.value();
+    };
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const Align align = AlignOf(block.blockFormat().alignment());
         Style last;
@@ -123,24 +156,15 @@ QList<Run> RunsOf(const QTextDocument& doc)
             if (!f.isValid() || f.length() == 0)
                 continue;
             QString text = f.text();
-            // A soft line break is stored as a line end: the stored form
-            // knows only one kind.
-            text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-            text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-            // A NUL would cut the stored text short for many readers.
-            text.remove(QChar(0));
-            // A pasted picture is this character plus an image format; the
-            // stored form carries no pictures, and the bare character would
-            // come back as a box in the text.
-            text.remove(QChar::ObjectReplacementCharacter);
+            CleanRunText(text);
             if (text.isEmpty())
                 continue;
-            last = StyleOf(f.charFormat(), def);
+            last = styleOf(f.charFormatIndex(), [&f] { return f.charFormat(); });
             any = true;
             AppendRun(runs, text, last, align);
         }
         if (block.next().isValid()) {
-            const Style s = any ? last : StyleOf(block.charFormat(), def);
+            const Style s = any ? last : styleOf(block.charFormatIndex(), [&block] { return block.charFormat(); });
             AppendRun(runs, QStringLiteral("\n"), s, align);
         }
     }
@@ -1012,6 +1036,27 @@ bool LooksLikeRtf(const QString& s)
 QString Write(const QTextDocument& doc)
 {
     return Emit(RunsOf(doc));
+}
+
+struct Snapshot::Data {
+    QList<Run> runs;
+};
+
+Snapshot::Snapshot() = default;
+Snapshot::~Snapshot() = default;
+Snapshot::Snapshot(Snapshot&&) noexcept = default;
+Snapshot& Snapshot::operator=(Snapshot&&) noexcept = default;
+
+Snapshot Take(const QTextDocument& doc)
+{
+    Snapshot taken;
+    taken.m_data = std::make_unique<Snapshot::Data>(Snapshot::Data{RunsOf(doc)});
+    return taken;
+}
+
+QString Write(const Snapshot& snapshot)
+{
+    return snapshot.m_data ? Emit(snapshot.m_data->runs) : Emit({});
 }
 
 bool Read(const QString& rtf, QTextDocument& doc, const std::atomic_bool* stop)

@@ -29,6 +29,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 class QTextDocument;
 
@@ -36,6 +37,25 @@ namespace Rtf {
 
 // The document's text and character/paragraph formats in the form above.
 QString Write(const QTextDocument& doc);
+
+// A document's text and formats, taken on the document's thread, so that
+// its RTF can be written on another one.
+class Snapshot {
+public:
+    Snapshot();
+    ~Snapshot();
+    Snapshot(Snapshot&&) noexcept;
+    Snapshot& operator=(Snapshot&&) noexcept;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> m_data;
+    friend Snapshot Take(const QTextDocument& doc);
+    friend QString Write(const Snapshot& snapshot);
+};
+Snapshot Take(const QTextDocument& doc);
+// The same RTF as Write of the document the snapshot was taken from.
+QString Write(const Snapshot& snapshot);
 
 // Replaces the content of `doc` with the styled text of `rtf`. An empty
 // text gives an empty document. A text that is not RTF at all (it does not

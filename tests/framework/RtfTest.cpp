@@ -10,6 +10,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -610,4 +614,48 @@ TEST(RtfRoundTrip, AnObjectPlaceholderReadFromRtfIsDroppedLikeTheWriterDropsIt)
         EXPECT_EQ(again.toPlainText(), read.toPlainText());
         EXPECT_EQ(Rtf::Write(again), once);
     }
+}
+
+// A large text is read, and written, away from the GUI thread: a document
+// created and filled on a worker, and a snapshot written on one, give what
+// the same work gives on the GUI thread.
+TEST(RtfThreads, ReadingIntoADocumentOfAWorkerAndWritingASnapshotThereGiveTheSameText)
+{
+    QTextDocument doc;
+    DocBuilder(doc)
+        .Text(QStringLiteral("Hi "), kPlain)
+        .Text(QStringLiteral("bold"), Bold())
+        .Paragraph(RedCourier(), Qt::AlignHCenter)
+        .Text(QStringLiteral(" it\u00E9"), Italic())
+        .Text(QStringLiteral(" ul"), RedCourierUnderlined());
+    const QString rtf = Rtf::Write(doc);
+
+    QString readThere;
+    QString writtenThere;
+    Rtf::Snapshot snapshot = Rtf::Take(doc);
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        QTextDocument there;
+        Rtf::Read(rtf, there);
+        readThere = Rtf::Write(there);
+        writtenThere = Rtf::Write(snapshot);
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(20000));
+    EXPECT_EQ(readThere.toStdString(), rtf.toStdString());
+    EXPECT_EQ(writtenThere.toStdString(), rtf.toStdString());
+}
+
+TEST(RtfThreads, AReadAskedToStopEndsEarlyAndSaysSo)
+{
+    const QString paragraph = QStringLiteral("\\b bold\\b0  plain\\par ");
+    const QString rtf = QStringLiteral("{\\rtf1\\ansi ") + paragraph.repeated(20000) + QLatin1Char('}');
+    std::atomic_bool stop{false};
+    QTextDocument whole;
+    EXPECT_TRUE(Rtf::Read(rtf, whole, &stop));
+    EXPECT_EQ(whole.blockCount(), 20001);
+
+    stop = true;
+    QTextDocument stopped;
+    EXPECT_FALSE(Rtf::Read(rtf, stopped, &stop));
+    EXPECT_LT(stopped.blockCount(), 20001);
 }
