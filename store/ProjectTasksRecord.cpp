@@ -13,6 +13,7 @@
 #include "framework/SqlDate.h"
 #include "store/ProjectWindow.h"
 #include "store/GeneralTasks.h"
+#include "store/LargeRecordWrite.h"
 #include "framework/Transaction.h"
 #include "store/StoreInternal.h"
 
@@ -145,6 +146,17 @@ bool endSave(ProjectWindow* view, bool result)
     return result;
 }
 
+// Ends a save whose changes are committed. `tagsFresh`: the IDTags kept in
+// memory were valid before it; `inserted`: the rows it added.
+bool committed(ProjectWindow* view, bool tagsFresh, const QStringList& inserted)
+{
+    if (tagsFresh)
+        view->Session().StoredTags.Committed(*view->Session().ProjectDatabase, inserted);
+    Data(view).SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
+    Data(view).SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
+    return endSave(view, true);
+}
+
 bool endLoad(ProjectWindow* view, bool result)
 {
     // A load that did not happen leaves the text of the loaded record
@@ -152,18 +164,6 @@ bool endLoad(ProjectWindow* view, bool result)
     Data(view).SetValue(ProjectDataKeys::LoadingInProgress, view->Session().TextLoad != nullptr);
     RepaintStatus(view);
     return result;
-}
-
-// The text read on the worker arrives: it becomes the editor's text.
-void finishTextLoad(ProjectWindow* view, std::unique_ptr<QTextDocument> doc)
-{
-    // Its worker has handed over and ends now.
-    view->Session().TextLoad.reset();
-    view->AdoptRecordDocument(std::move(doc));
-    view->TARecordContents->setReadOnly(false);
-    Data(view).SetValue(ProjectDataKeys::LoadingInProgress, false);
-    UpdateGUI(view);
-    RepaintStatus(view);
 }
 
 // The loaded record's row is selected again (the switch did not happen).
@@ -177,6 +177,121 @@ void reselectLoadedRecord(ProjectWindow* view)
     }
     ArrowButtons(view);
     UpdateGUI(view);
+}
+
+// The size in bytes of a record's stored text, from its row's header alone
+// (the text itself is not read); -1 when it cannot be told (no text).
+qint64 storedTextBytes(Database* db, qint64 rowid)
+{
+    sqlite3_blob* blob = nullptr;
+    const int rc = sqlite3_blob_open(db->Handle(), "main", "Data", "Text", rowid, 0, &blob);
+    const qint64 bytes = rc == SQLITE_OK ? sqlite3_blob_bytes(blob) : -1;
+    sqlite3_blob_close(blob);
+    return bytes;
+}
+
+// The record's folder, its attachments and hyperlinks and the flags, once
+// its row is read and its text is in the editor.
+void showRecord(ProjectWindow* view, const QString& idTag, const DatabaseField& binary, const QString& hyperlinks)
+{
+    Dictionary& data = Data(view);
+    bool unreadable = false;
+    // This window's own folder: another window may have the same record of
+    // a copy of this project file loaded.
+    const QString recordFolder = GeneralTasks::ClaimRecordFolder(view, idTag);
+    const QString attachments = GeneralTasks::RecordAttachmentsFolderPath(idTag, view);
+    if (!recordFolder.isEmpty()) {
+        QDir().mkpath(attachments);
+        QFile::setPermissions(recordFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(attachments, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    const QByteArray bytes = binary.BlobValue();
+    // Unpacking a large container takes long: the wait cursor shows for it.
+    BusyCursor busy;
+    busy.Expect(bytes.size());
+    // Compared as bytes: a container can be near a gigabyte, and no text
+    // copy of it is needed to see that it is not "None".
+    const bool hasContainer = !binary.IsNull() && !bytes.isEmpty() &&
+                              !(bytes.size() == 4 && qstrnicmp(bytes.constData(), "None", 4) == 0);
+    if (hasContainer) {
+        QString why;
+        if (recordFolder.isEmpty()) {
+            unreadable = true;
+            why = QStringLiteral("the record identifier is malformed");
+        } else if (!Container::Read(bytes, attachments, nullptr, &why)) {
+            unreadable = true;
+        }
+        if (unreadable) {
+            LogError(QStringLiteral("ProjectTasks.GetRecordContents: The attachments of this record cannot be read (") +
+                     why +
+                     QStringLiteral("). They stay unchanged in the project file; attachments cannot be added or deleted for this record."));
+        }
+        for (const QFileInfo& file : attachmentFiles(attachments)) {
+            view->LBAttachments->AddRow(ProjectTasks::AttachmentRowText(file.fileName(), file.size()));
+            view->LBAttachments->SetRowTag(view->LBAttachments->LastIndex(), file.fileName());
+        }
+    }
+
+    // Stored entries may hold line ends in a URL or title (other versions
+    // wrote them): an entry ends only at its two TABs.
+    static const QRegularExpression link(QStringLiteral("(.*)\\x09(.*)\\x09\\x09"),
+                                         QRegularExpression::InvertedGreedinessOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    QRegularExpressionMatchIterator links = link.globalMatch(hyperlinks);
+    while (links.hasNext()) {
+        const QRegularExpressionMatch m = links.next();
+        const QString url = m.captured(1);
+        const QString title = m.captured(2);
+        view->LBHyperlinks->AddRow(ProjectTasks::HyperlinkRowText(url, title));
+        view->LBHyperlinks->SetRowTag(view->LBHyperlinks->LastIndex(), url + QLatin1Char('\t') + title);
+    }
+
+    data.SetValue(ProjectDataKeys::CurrentRecordIDTag, idTag);
+    data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
+    data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
+    data.SetValue(kUnreadable, unreadable);
+}
+
+// The row read on the worker arrives: its text becomes the editor's, and the
+// rest of the record is shown.
+void finishBackgroundLoad(ProjectWindow* view, RecordTextLoad::Row row, const QString& rowTag)
+{
+    // Its worker has handed over and ends now.
+    view->Session().TextLoad.reset();
+    view->TARecordContents->setReadOnly(false);
+    Dictionary& data = Data(view);
+    if (!row.read) {
+        // The worker's connection could not read it: read here after all.
+        std::unique_ptr<RecordSet> rs;
+        if (view->Session().ProjectDatabase)
+            rs = view->Session().ProjectDatabase->SQLSelect(
+                QStringLiteral("SELECT IDTag,Text,BinaryData,Hyperlinks FROM Data WHERE IDTag = ?"), {rowTag});
+        if (!rs || rs->EOF_()) {
+            LogTableError(QStringLiteral("ProjectTasks.GetRecordContents"), QStringLiteral("Data"));
+            if (view->Session().ProjectDatabase)
+                view->Session().ProjectDatabase->Rollback();   // clears the error state
+            // Nothing of the record is in the window, so nothing can be
+            // saved over it.
+            GeneralTasks::CleanupRecordFolderStructure(rowTag, view);
+            data.SetValue(ProjectDataKeys::CurrentRecordIDTag, QString());
+            data.SetValue(ProjectDataKeys::LoadingInProgress, false);
+            UpdateGUI(view);
+            return;
+        }
+        row.idTag = rs->Field(QStringLiteral("IDTag")).StringValue();
+        const QString rtf = rs->Field(QStringLiteral("Text")).StringValue();
+        row.binary = rs->Field(QStringLiteral("BinaryData"));
+        row.hyperlinks = rs->Field(QStringLiteral("Hyperlinks")).StringValue();
+        rs.reset();
+        row.doc = std::make_unique<QTextDocument>();
+        Rtf::Read(rtf, *row.doc);
+    }
+    view->AdoptRecordDocument(std::move(row.doc));
+    showRecord(view, row.idTag, row.binary, row.hyperlinks);
+    data.SetValue(ProjectDataKeys::LoadingInProgress, false);
+    UpdateGUI(view);
+    RepaintStatus(view);
 }
 
 }  // namespace
@@ -268,11 +383,21 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         return endSave(view, false);
     }
 
-    const QString text = Rtf::Write(*view->TARecordContents->document());
-    const QString links = hyperlinkEntries(view->LBHyperlinks);
+    const QTextDocument& doc = *view->TARecordContents->document();
     const bool insert = rs->EOF_();
     const qint64 rowid = insert ? 0 : rs->IdxField(1).IntegerValue();
     rs.reset();
+    // A large text is written out and stored on a worker, unless this
+    // connection holds changes that must be committed together with it.
+    const bool inBackground =
+        !insert && doc.characterCount() >= RecordTextLoad::BackgroundSize && !db->InTransaction();
+    Rtf::Snapshot snapshot;
+    QString text;
+    if (inBackground)
+        snapshot = Rtf::Take(doc);
+    else
+        text = Rtf::Write(doc);
+    const QString links = hyperlinkEntries(view->LBHyperlinks);
     Packed packed;
     if (insert || attachmentsChanged) {
         QString why;
@@ -284,6 +409,11 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         }
     }
 
+    const auto rowGone = [] {
+        // Another connection removed the row since it was found.
+        LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: DB engine error... ") +
+                 QString::number(SQLITE_NOTFOUND) + QStringLiteral(": The row to update no longer exists."));
+    };
     busy.Check();
     if (insert) {
         DatabaseRecord row;
@@ -295,6 +425,27 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         row.Column(QStringLiteral("AdditionDate"), now);
         row.Column(QStringLiteral("UpdateDate"), now);
         db->InsertRecord(QStringLiteral("Data"), row);
+    } else if (inBackground) {
+        const LargeRecordWrite::Outcome outcome =
+            attachmentsChanged
+                ? LargeRecordWrite::Run(db->DatabaseFile, db->EncryptionKey,
+                                        QStringLiteral("UPDATE Data SET Text = ?, BinaryData = ?, Attachments = ?, Hyperlinks = ?, UpdateDate = ? WHERE rowid = ?"),
+                                        snapshot, {packed.container, packed.names, links, now, rowid})
+                : LargeRecordWrite::Run(db->DatabaseFile, db->EncryptionKey,
+                                        QStringLiteral("UPDATE Data SET Text = ?, Hyperlinks = ?, UpdateDate = ? WHERE rowid = ?"),
+                                        snapshot, {links, now, rowid});
+        // Nothing was written through this connection.
+        tx.Rollback();
+        if (outcome.rowGone) {
+            rowGone();
+            return endSave(view, false);
+        }
+        if (!outcome.written) {
+            LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: DB engine error... ") +
+                     QString::number(outcome.code) + QStringLiteral(": ") + outcome.message);
+            return endSave(view, false);
+        }
+        return committed(view, tagsFresh, {});
     } else {
         // Written as it is; nothing is read back.
         const bool written =
@@ -304,9 +455,7 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
                 : db->SQLExecute(QStringLiteral("UPDATE Data SET Text = ?, Hyperlinks = ?, UpdateDate = ? WHERE rowid = ?"),
                                  {text, links, now, rowid});
         if (written && sqlite3_changes(db->Handle()) != 1) {
-            // Another connection removed the row since it was found.
-            LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: DB engine error... ") +
-                     QString::number(SQLITE_NOTFOUND) + QStringLiteral(": The row to update no longer exists."));
+            rowGone();
             tx.Rollback();
             return endSave(view, false);
         }
@@ -317,11 +466,7 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         tx.Rollback();
         return endSave(view, false);
     }
-    if (tagsFresh)
-        view->Session().StoredTags.Committed(*db, insert ? QStringList{loaded} : QStringList{});
-    data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
-    data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
-    return endSave(view, true);
+    return committed(view, tagsFresh, insert ? QStringList{loaded} : QStringList{});
 }
 
 bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
@@ -369,19 +514,56 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
     }
 
     const QString rowTag = index->RowTag(index->ListIndex()).toString();
+    Database* db = view->Session().ProjectDatabase.get();
+    // First only where the row is and how large its text is: reading a
+    // large row (its text and what lies behind it) is the worker's job.
+    std::unique_ptr<RecordSet> found;
+    if (db)
+        found = db->SQLSelect(QStringLiteral("SELECT rowid FROM Data WHERE IDTag = ? LIMIT 1"), {rowTag});
+    const qint64 rowid = found && !found->EOF_() ? found->IdxField(1).IntegerValue() : 0;
+    const bool large = found && rowid != 0 && storedTextBytes(db, rowid) >= RecordTextLoad::BackgroundSize;
+    found.reset();
+
     std::unique_ptr<RecordSet> rs;
-    if (view->Session().ProjectDatabase)
-        rs = view->Session().ProjectDatabase->SQLSelect(
-            QStringLiteral("SELECT IDTag,Text,BinaryData,Hyperlinks FROM Data WHERE IDTag = ?"), {rowTag});
-    if (!rs) {
+    if (db && !large)
+        rs = db->SQLSelect(QStringLiteral("SELECT IDTag,Text,BinaryData,Hyperlinks FROM Data WHERE IDTag = ?"),
+                           {rowTag});
+    if (!large && !rs) {
         LogTableError(QStringLiteral("ProjectTasks.GetRecordContents"), QStringLiteral("Data"));
-        if (view->Session().ProjectDatabase)
-            view->Session().ProjectDatabase->Rollback();   // clears the error state
+        if (db)
+            db->Rollback();   // clears the error state
         // The editor still shows the loaded record: the selection goes back
         // to it, so that no command takes the other row for the one shown.
         reselectLoadedRecord(view);
         return endLoad(view, false);
     }
+
+    // The record being left, if it is still being read, is not wanted any
+    // more.
+    AbandonRecordLoad(view);
+    data.SetValue(ProjectDataKeys::LoadingInProgress, true);
+    view->TARecordContents->setEnabled(true);
+    view->TARecordContents->clear();
+    view->LBAttachments->DeleteAllRows();
+    view->LBHyperlinks->DeleteAllRows();
+    GeneralTasks::CleanupRecordFolderStructure(Text(view, ProjectDataKeys::CurrentRecordIDTag), view);
+
+    if (large) {
+        // The window goes on meanwhile, with the editor read-only and the
+        // lamp showing the load until the record arrives.
+        view->TARecordContents->setReadOnly(true);
+        data.SetValue(ProjectDataKeys::CurrentRecordIDTag, rowTag);
+        data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
+        data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
+        data.SetValue(ProjectDataKeys::CurrentRecordIndexPosition, index->ListIndex());
+        view->Session().TextLoad = std::make_unique<RecordTextLoad>(
+            db->DatabaseFile, db->EncryptionKey, rowid, rowTag, view->Widget(),
+            [view, rowTag](RecordTextLoad::Row row) { finishBackgroundLoad(view, std::move(row), rowTag); });
+        endLoad(view, true);
+        UpdateGUI(view);
+        return true;
+    }
+
     // An entry without a row (a failed index save) loads as an empty record
     // under its own IDTag; the next save inserts the row.
     const bool hasRow = !rs->EOF_();
@@ -389,87 +571,11 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
     const QString rtf = hasRow ? rs->Field(QStringLiteral("Text")).StringValue() : QString();
     const DatabaseField binary = hasRow ? rs->Field(QStringLiteral("BinaryData")) : DatabaseField();
     const QString hyperlinks = hasRow ? rs->Field(QStringLiteral("Hyperlinks")).StringValue() : QString();
+    rs.reset();
 
-    // The text of the record being left, if it is still being read, is not
-    // wanted any more.
-    AbandonRecordLoad(view);
-    Data(view).SetValue(ProjectDataKeys::LoadingInProgress, true);
-
-    view->TARecordContents->setEnabled(true);
-    view->TARecordContents->clear();
-    view->LBAttachments->DeleteAllRows();
-    view->LBHyperlinks->DeleteAllRows();
-
-    GeneralTasks::CleanupRecordFolderStructure(Text(view, ProjectDataKeys::CurrentRecordIDTag), view);
-
-    // A large text is read on a worker; the window goes on meanwhile, with
-    // the editor read-only and the lamp showing the load until it arrives.
-    const bool inBackground = rtf.size() >= RecordTextLoad::BackgroundSize;
-    if (inBackground) {
-        view->TARecordContents->setReadOnly(true);
-        view->Session().TextLoad = std::make_unique<RecordTextLoad>(
-            rtf, view->Widget(),
-            [view](std::unique_ptr<QTextDocument> doc) { finishTextLoad(view, std::move(doc)); });
-    } else if (!rtf.isEmpty() && !Rtf::Read(rtf, *view->TARecordContents->document())) {
+    if (!rtf.isEmpty() && !Rtf::Read(rtf, *view->TARecordContents->document()))
         view->TARecordContents->setPlainText(rtf);
-    }
-
-    bool unreadable = false;
-    // This window's own folder: another window may have the same record of
-    // a copy of this project file loaded.
-    const QString recordFolder = GeneralTasks::ClaimRecordFolder(view, idTag);
-    const QString attachments = GeneralTasks::RecordAttachmentsFolderPath(idTag, view);
-    if (!recordFolder.isEmpty()) {
-        QDir().mkpath(attachments);
-        QFile::setPermissions(recordFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile::setPermissions(attachments, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-
-    const QByteArray bytes = binary.BlobValue();
-    // Unpacking a large container takes long: the wait cursor shows for it.
-    BusyCursor busy;
-    busy.Expect(bytes.size());
-    // Compared as bytes: a container can be near a gigabyte, and no text
-    // copy of it is needed to see that it is not "None".
-    const bool hasContainer = !binary.IsNull() && !bytes.isEmpty() &&
-                              !(bytes.size() == 4 && qstrnicmp(bytes.constData(), "None", 4) == 0);
-    if (hasContainer) {
-        QString why;
-        if (recordFolder.isEmpty()) {
-            unreadable = true;
-            why = QStringLiteral("the record identifier is malformed");
-        } else if (!Container::Read(bytes, attachments, nullptr, &why)) {
-            unreadable = true;
-        }
-        if (unreadable) {
-            LogError(QStringLiteral("ProjectTasks.GetRecordContents: The attachments of this record cannot be read (") +
-                     why +
-                     QStringLiteral("). They stay unchanged in the project file; attachments cannot be added or deleted for this record."));
-        }
-        for (const QFileInfo& file : attachmentFiles(attachments)) {
-            view->LBAttachments->AddRow(ProjectTasks::AttachmentRowText(file.fileName(), file.size()));
-            view->LBAttachments->SetRowTag(view->LBAttachments->LastIndex(), file.fileName());
-        }
-    }
-
-    // Stored entries may hold line ends in a URL or title (other versions
-    // wrote them): an entry ends only at its two TABs.
-    static const QRegularExpression link(QStringLiteral("(.*)\\x09(.*)\\x09\\x09"),
-                                         QRegularExpression::InvertedGreedinessOption |
-                                             QRegularExpression::DotMatchesEverythingOption);
-    QRegularExpressionMatchIterator links = link.globalMatch(hyperlinks);
-    while (links.hasNext()) {
-        const QRegularExpressionMatch m = links.next();
-        const QString url = m.captured(1);
-        const QString title = m.captured(2);
-        view->LBHyperlinks->AddRow(ProjectTasks::HyperlinkRowText(url, title));
-        view->LBHyperlinks->SetRowTag(view->LBHyperlinks->LastIndex(), url + QLatin1Char('\t') + title);
-    }
-
-    data.SetValue(ProjectDataKeys::CurrentRecordIDTag, idTag);
-    data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
-    data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
-    data.SetValue(kUnreadable, unreadable);
+    showRecord(view, idTag, binary, hyperlinks);
     data.SetValue(ProjectDataKeys::CurrentRecordIndexPosition, index->ListIndex());
 
     endLoad(view, true);
