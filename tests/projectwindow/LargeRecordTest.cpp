@@ -130,3 +130,61 @@ INSTANTIATE_TEST_SUITE_P(Lengths, LongHeadlineTest,
                                            HeadlineCase{"OneTooMany", 1001, 0},
                                            HeadlineCase{"TwoMillionIndented", 2000000, 2}),
                          [](const ::testing::TestParamInfo<HeadlineCase>& param) { return std::string(param.param.name); });
+
+// The lamp is painted yellow at once when a load begins (before the event
+// loop runs again) and painted back when the record has arrived.
+TEST_F(LargeRecordTest, TheLampIsPaintedYellowForTheLoadAndBackWhenTheRecordArrives)
+{
+    const QString path = MakeProjectWithTexts({{1, 200 * 1024}});
+    WProjectView* v = Open(path);
+    // What the lamp's state was at each of its paints.
+    struct PaintLog : QObject {
+        WProjectView* view;
+        QList<bool> loading;
+        explicit PaintLog(WProjectView* w) : view(w) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                loading << view->ProjectData->Lookup(QStringLiteral("LoadingInProgress"), false).toBool();
+            return false;
+        }
+    } paints(v);
+    v->CStatus->installEventFilter(&paints);
+    HeldLoads held;
+
+    ClickRow(v->LBRecordIndex, 1);
+    ASSERT_TRUE(Loading(v));
+    EXPECT_TRUE(paints.loading.contains(true)) << "the lamp was not painted when the load began";
+    EXPECT_EQ(LampColour(v), kYellow);
+
+    paints.loading.clear();
+    held.Release();
+    ASSERT_TRUE(WaitShown(v, QStringLiteral("Record 1")));
+    ASSERT_FALSE(paints.loading.isEmpty()) << "the lamp was not painted when the record arrived";
+    EXPECT_FALSE(paints.loading.last());
+    EXPECT_EQ(LampColour(v), kBlue);
+    v->CStatus->removeEventFilter(&paints);
+}
+
+// Closing the window while a record is still being read asks nothing, ends
+// the reading with the window and leaves the project file as it was.
+TEST_F(LargeRecordTest, ClosingTheWindowMidLoadAsksNothingAndEndsTheLoad)
+{
+    const QString path = MakeProjectWithTexts({{1, 200 * 1024}});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    WProjectView* v = Open(path);
+    HeldLoads held;
+    ClickRow(v->LBRecordIndex, 1);
+    ASSERT_TRUE(Loading(v));
+
+    EXPECT_TRUE(v->close());
+    EXPECT_EQ(RecordTextLoad::Running(), 0);
+    EXPECT_FALSE(GeneralTasks::OpenProjectFiles().contains(path));
+    held.Release();
+    QApplication::processEvents();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before) << "the project file changed";
+}
