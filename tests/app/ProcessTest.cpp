@@ -2,11 +2,10 @@
 // started, handed files by a second start, asked to end, crashed.
 #include "core/ShippedSettings.h"
 #include "support/AppFixture.h"
-#include "store/GeneralTasks.h"
 #include "support/DbReader.h"
+#include "support/LargeRecordProject.h"
 #include "updates/UpdateServer.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -320,22 +319,8 @@ TEST_F(IdeabookProcessTest, AQuitDuringTheAutomaticUpdateSearchDoesNotWaitForIts
 TEST_F(IdeabookProcessTest, ASignalToEndWithALargeProjectOpenEndsWithinTwoSecondsAndChangesNothing)
 {
     const QString path = install.WorkFolder() + QStringLiteral("/Large.qov");
-    ASSERT_TRUE(GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime()));
-    {
-        auto db = DbReader::Open(path, ShippedSettings::DefaultProjectKey());
-        ASSERT_TRUE(db);
-        const QString tag = QStringLiteral("2024-03-05 10:11:12 ... 12345678");
-        ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE ProjectInfo SET RecordIndex = ?"),
-                                   {tag + QStringLiteral("\tFALSE\t0\t0|0|0\tLarge\t\t")}));
-        QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg256{\\fonttbl{\\f0\\fnil Helvetica;}}\\uc0 \\f0\\fs24 ");
-        const QString paragraph = QStringLiteral("\\b Bold\\b0  and plain words of a long record.\\par ");
-        rtf += paragraph.repeated(50 * 1024 * 1024 / paragraph.size()) + QLatin1Char('}');
-        ASSERT_TRUE(db->SQLExecute(
-            QStringLiteral("INSERT INTO Data (IDTag, Text, BinaryData, Hyperlinks, AdditionDate, UpdateDate) "
-                           "VALUES (?, ?, ?, '', '2024-03-05 10:11:12', '2024-03-05 10:11:12')"),
-            {tag, rtf, QByteArray("None")}));
-        db->Commit();
-    }
+    ASSERT_TRUE(largerecord::MakeOneRecordProject(
+        path, largerecord::StyledRtf(QStringLiteral("Large"), 50 * 1024 * 1024)));
     QByteArray before;
     {
         QFile f(path);

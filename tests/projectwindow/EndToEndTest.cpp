@@ -27,10 +27,10 @@
 #include "support/AppFixture.h"
 #include "support/CoreStartup.h"
 #include "support/DbReader.h"
+#include "support/LargeRecordProject.h"
 #include "support/PromptScript.h"
 
 #include "PopupMenus.h"
-#include "StyledText.h"
 #include "store/ProjectTasks.h"
 #include "store/RecordTextLoad.h"
 
@@ -1770,19 +1770,8 @@ TEST_F(EndToEndTest, ASignalToEndDuringALargeRecordsLoadQuitsAtOnceAndChangesNot
     endRequests.Serve();
 
     const QString path = ProjectPath();
-    ASSERT_TRUE(GeneralTasks::CreateProjectFile(path, QDateTime::currentDateTime()));
-    {
-        auto db = DbReader::Open(path, ShippedSettings::DefaultProjectKey());
-        ASSERT_TRUE(db);
-        const QString tag = QStringLiteral("2024-03-05 10:11:12 ... 12345678");
-        ASSERT_TRUE(db->SQLExecute(QStringLiteral("UPDATE ProjectInfo SET RecordIndex = ?"),
-                                   {tag + QStringLiteral("\tFALSE\t0\t0|0|0\tLarge\t\t")}));
-        ASSERT_TRUE(db->SQLExecute(
-            QStringLiteral("INSERT INTO Data (IDTag, Text, BinaryData, Hyperlinks, AdditionDate, UpdateDate) "
-                           "VALUES (?, ?, ?, '', '2024-03-05 10:11:12', '2024-03-05 10:11:12')"),
-            {tag, largerecord::StyledRtf(QStringLiteral("Large"), 20 * 1024 * 1024), QByteArray("None")}));
-        db->Commit();
-    }
+    ASSERT_TRUE(largerecord::MakeOneRecordProject(
+        path, largerecord::StyledRtf(QStringLiteral("Large"), 20 * 1024 * 1024)));
     const QByteArray before = ReadAll(path);
 
     WProjectView* v = OpenProjectFromMenu(WMain::Existing(), path);

@@ -2,7 +2,7 @@
 // The fixture of the large-record tests: projects whose records hold styled
 // texts of a given size, workers held on request, and a stall meter.
 #include "ProjectWindowFixture.h"
-#include "StyledText.h"
+#include "support/LargeRecordProject.h"
 
 #include "store/RecordTextLoad.h"
 
