@@ -305,14 +305,28 @@ LineHighlighter::LineHighlighter(QLineEdit* field, const Speller* speller)
     : QObject(field), m_field(field), m_speller(speller), m_format(MisspeltFormat())
 {
     connect(field, &QLineEdit::textChanged, this, &LineHighlighter::Renew);
+    field->installEventFilter(this);
     Renew();
+}
+
+bool LineHighlighter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field && event->type() == QEvent::InputMethod && !m_sending) {
+        const bool composing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        // The event that ends a composition sets the field's formats
+        // afresh; the marks come back once it has been handled.
+        if (m_composing && !composing)
+            QMetaObject::invokeMethod(this, &LineHighlighter::Renew, Qt::QueuedConnection);
+        m_composing = composing;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void LineHighlighter::Renew()
 {
     // A masked field shows no marks: they would tell which parts of what
     // it hides are words.
-    if (!m_speller || m_field->isReadOnly() || m_field->echoMode() != QLineEdit::Normal)
+    if (!m_speller || m_field->isReadOnly() || m_field->echoMode() != QLineEdit::Normal || m_composing)
         return;
     const QString text = m_field->text();
     const QList<std::pair<int, int>> misspelt =
@@ -327,7 +341,9 @@ void LineHighlighter::Renew()
     for (const auto& [start, length] : misspelt)
         marks.append({QInputMethodEvent::TextFormat, start - cursor, length, m_format});
     QInputMethodEvent event(QString(), marks);
+    m_sending = true;
     QCoreApplication::sendEvent(m_field, &event);
+    m_sending = false;
     m_marked = !misspelt.isEmpty();
 }
 

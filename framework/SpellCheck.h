@@ -133,11 +133,18 @@ public:
     // Marks the field's text as it stands now.
     void Renew();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QLineEdit* m_field;
     const Speller* m_speller;
     QTextCharFormat m_format;
     bool m_marked = false;
+    // An input method is composing text in the field: the marks wait, as
+    // setting them would end the composition's display.
+    bool m_composing = false;
+    bool m_sending = false;
 };
 
 // Turns spell checking on for editor or field with the process's dictionary

@@ -286,6 +286,32 @@ TEST_F(SpellCheckTest, ALongTextIsMarkedToItsEndAlsoWhenEditedMeanwhile)
     }
 }
 
+TEST_F(SpellCheckTest, AnInputMethodsCompositionStaysShownAndTheMarksComeBackAfterIt)
+{
+    // The committed part changes the text while the composition goes on.
+    QLineEdit field;
+    QLineEdit reference;
+    for (QLineEdit* f : {&field, &reference}) {
+        f->resize(300, 24);
+        f->show();
+        ASSERT_TRUE(SpellCheck::Attach(f, speller.get()));
+        f->setText(QStringLiteral("wrld"));
+    }
+    QInputMethodEvent composing(QStringLiteral("tesst"), {});
+    composing.setCommitString(QStringLiteral(" hello "));
+    QApplication::sendEvent(&field, &composing);
+    reference.setText(QStringLiteral("wrld hello "));
+    ASSERT_EQ(field.text(), reference.text());
+    QApplication::processEvents();
+    EXPECT_NE(field.grab().toImage(), reference.grab().toImage()) << "the composition is no longer shown";
+    // Given up, the composition leaves the text as it was, marked again.
+    QInputMethodEvent cancelled(QString(), {});
+    QApplication::sendEvent(&field, &cancelled);
+    EXPECT_EQ(field.text(), QStringLiteral("wrld hello "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return field.grab().toImage() == reference.grab().toImage(); }, 5000));
+    EXPECT_GT(RedPixels(&field), 0);
+}
+
 TEST_F(SpellCheckTest, AOneLineFieldShowsTheMarksAsItsTextChangesButAMaskedOneNone)
 {
     QLineEdit field;
