@@ -47,6 +47,21 @@ TEST_F(LargeRecordStallTest, TheWindowKeepsAnsweringWhileA50MBRecordLoadsAndSave
     const QString stored = StoredText(path, Tag(1));
     EXPECT_TRUE(Rtf::PlainText(stored).startsWith(QStringLiteral("New Record 1\nParagraph 0 with italic words")));
     EXPECT_GT(stored.size(), kSize / 2);
-}
 
-// A headline shows up to its first 1,000 characters behind its indentation;
+    // Leaving it for a small record, and for no record at all, lets the
+    // large text go without a pause either.
+    meter.Restart();
+    ClickRow(v->LBRecordIndex, 0);
+    ASSERT_TRUE(WaitShown(v, QStringLiteral("one")));
+    const qint64 leaveStall = meter.Largest();
+    ClickRow(v->LBRecordIndex, 1);
+    ASSERT_TRUE(WaitShown(v, QStringLiteral("New Record 1"), 300000));
+    meter.Restart();
+    ClickRow(v->LBRecordIndex, 1, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return v->TARecordContents->document()->isEmpty(); }, 10000));
+    const qint64 deselectStall = meter.Largest();
+    std::cout << "[ figures  ] longest stall leaving it for another record " << leaveStall << " ms, for none "
+              << deselectStall << " ms" << std::endl;
+    EXPECT_LE(leaveStall, 250);
+    EXPECT_LE(deselectStall, 250);
+}
