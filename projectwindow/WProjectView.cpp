@@ -584,6 +584,11 @@ void WProjectView::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // The window waits for a save that a worker writes; it closes after it.
+    if (m_session.SaveInBackground) {
+        event->ignore();
+        return;
+    }
     // A headline still being edited in place is stored now, while the
     // project is open; left to the closing window it would end after the
     // database is closed, lost and reported as a broken project file.

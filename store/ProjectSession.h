@@ -22,6 +22,9 @@ public:
     QString LastProjectBackup;                    // SQL date-time of the last backup
     bool FontSizeAutoChangeFlag = false;
     StoredIDTags StoredTags;                      // the IDTags with a Data row, between index saves
+    // True while a worker writes the loaded record (the window waits for it,
+    // its timers and painting going on).
+    bool SaveInBackground = false;
     // The text of the loaded record while a worker still reads it; last, so
     // that its worker is waited for before the rest of the session goes.
     std::unique_ptr<RecordTextLoad> TextLoad;

@@ -335,6 +335,12 @@ bool AttachmentsEditable(ProjectWindow* view)
 
 bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
 {
+    // A save asked for while a worker writes this record (from what the
+    // window still does meanwhile) would write over it.
+    if (view->Session().SaveInBackground) {
+        LogError(QStringLiteral("ProjectTasks.SaveCurrentRecord: The record is being saved already; nothing else was saved."));
+        return false;
+    }
     Dictionary& data = Data(view);
     data.SetValue(ProjectDataKeys::SavingInProgress, true);
     RepaintStatus(view);
@@ -426,6 +432,7 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
         row.Column(QStringLiteral("UpdateDate"), now);
         db->InsertRecord(QStringLiteral("Data"), row);
     } else if (inBackground) {
+        view->Session().SaveInBackground = true;
         const LargeRecordWrite::Outcome outcome =
             attachmentsChanged
                 ? LargeRecordWrite::Run(db->DatabaseFile, db->EncryptionKey,
@@ -434,6 +441,7 @@ bool SaveCurrentRecord(ProjectWindow* view, const QString& idTag)
                 : LargeRecordWrite::Run(db->DatabaseFile, db->EncryptionKey,
                                         QStringLiteral("UPDATE Data SET Text = ?, Hyperlinks = ?, UpdateDate = ? WHERE rowid = ?"),
                                         snapshot, {links, now, rowid});
+        view->Session().SaveInBackground = false;
         // Nothing was written through this connection.
         tx.Rollback();
         if (outcome.rowGone) {

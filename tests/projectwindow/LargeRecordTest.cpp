@@ -188,3 +188,40 @@ TEST_F(LargeRecordTest, ClosingTheWindowMidLoadAsksNothingAndEndsTheLoad)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == before) << "the project file changed";
 }
+
+// While a worker writes a large record, the window goes on painting and
+// running its timers; a close asked for meanwhile waits for the save, and
+// no second save of the record starts.
+TEST_F(LargeRecordTest, WhileALargeRecordIsWrittenTheWindowStaysAndNoOtherSaveStarts)
+{
+    const QString path = MakeProjectWithTexts({{1, 300 * 1024}});
+    WProjectView* v = Open(path);
+    ClickRow(v->LBRecordIndex, 1);
+    ASSERT_TRUE(WaitShown(v, QStringLiteral("Record 1")));
+    v->TARecordContents->setTextCursor(QTextCursor(v->TARecordContents->document()));
+    QTest::keyClicks(v->TARecordContents, QStringLiteral("New "));
+    ASSERT_TRUE(Flag(v, "CurrentRecordModifiedFlag"));
+
+    bool during = false;
+    bool closed = true;
+    bool secondSave = true;
+    QTimer::singleShot(0, v, [&] {
+        during = v->Session().SaveInBackground;
+        closed = v->close();
+        secondSave = ProjectTasks::SaveCurrentRecord(v, QString());
+    });
+    EXPECT_TRUE(ProjectTasks::SaveCurrentRecord(v, QString()));
+    ASSERT_TRUE(during) << "the save was not written by a worker";
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_FALSE(secondSave);
+    EXPECT_TRUE(LogMessages().contains(
+        QStringLiteral("ProjectTasks.SaveCurrentRecord: The record is being saved already; nothing else was saved.")));
+    EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
+    EXPECT_FALSE(Flag(v, "SavingInProgress"));
+    EXPECT_EQ(LampColour(v), kBlue);
+    EXPECT_EQ(StoredPlainText(path, Tag(1)), v->TARecordContents->document()->toPlainText().trimmed());
+    EXPECT_TRUE(StoredPlainText(path, Tag(1)).startsWith(QStringLiteral("New Record 1")));
+    // Afterwards it closes as usual, asking nothing.
+    EXPECT_TRUE(v->close());
+}
