@@ -75,13 +75,12 @@ QTextCharFormat MisspeltFormat();
 // Underlines the misspelt words of a text area's document. It lives as a
 // child of its text area and follows it from document to document
 // (FollowEditor). A document above CheckedCharacterLimit characters is left
-// unchecked: the marks of every block are worked out afresh whenever the
-// highlighter comes to a document, and on tens of megabytes of text that
-// alone would hold the window for seconds. The marks of a whole document
-// are set in one step, not block by block: each block's marks set alone
-// lay the text out again from there on, which on a long text adds up to
-// seconds (rehighlight() works that way; FollowEditor does not), so they
-// are set a part of the text at a time, each part in one step.
+// unchecked: marking tens of megabytes of text would hold the window for
+// seconds. Coming to a document, it marks the text a part at a time, one
+// part per turn of the event loop and each part in one edit block: marks
+// set block by block each lay the text out again from their block on,
+// which on a long text adds up to seconds (rehighlight() works that way;
+// FollowEditor does not). Edits are marked as they are made.
 class Highlighter : public QSyntaxHighlighter {
     Q_OBJECT
 public:
