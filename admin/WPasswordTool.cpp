@@ -153,7 +153,9 @@ void WPasswordTool::BBCreatePassword_Action()
         MyWProjectInformation->TakeGeneratedPassword(password);
         return;
     }
-    if (MyWProjectView && m_view->TARecordContents) {
+    // A cursor writes into a read-only editor too (a record whose text is
+    // still being read): the password is only shown then.
+    if (MyWProjectView && m_view->TARecordContents && !m_view->TARecordContents->isReadOnly()) {
         QTextEdit* editor = m_view->TARecordContents;
         QTextCursor cursor = editor->textCursor();
         cursor.insertText(password);

@@ -380,7 +380,9 @@ bool WProjectView::TARecordContents_ContextualMenuAction(QAction* item)
         ProjectTasks::AddHyperlink(this, selected);
         return false;
     }
-    if (insert.isEmpty())
+    // A cursor writes into a read-only editor too: while the record's text
+    // is still being read, there is nothing to write into.
+    if (insert.isEmpty() || TARecordContents->isReadOnly())
         return false;
     TARecordContents->textCursor().insertText(insert);
     UpdateGUIRecordModified();

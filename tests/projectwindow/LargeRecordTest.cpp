@@ -21,6 +21,9 @@ TEST_F(LargeRecordTest, ALargeRecordLoadsInTheBackgroundAndIsThenEditableAndSave
         EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
     v->TARecordContents->setFocus();
     QTest::keyClicks(v->TARecordContents, QStringLiteral("typed"));
+    EXPECT_TRUE(ChooseFromPopup([&] { ContextMenuOn(v->TARecordContents->viewport(), QPoint(20, 20)); },
+                                QStringLiteral("Insert today's date")));
+    EXPECT_TRUE(v->TARecordContents->document()->isEmpty());
     EXPECT_FALSE(Flag(v, "CurrentRecordModifiedFlag"));
     EXPECT_FALSE(v->BBUpdateRecord->isEnabled());
     // Nothing saves it either, by any way in.
