@@ -13,7 +13,10 @@
 #include <QAbstractTableModel>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
+
+#include <limits>
 
 #include <algorithm>
 #include <climits>
@@ -276,6 +279,10 @@ public:
         if (!editable)
             return nullptr;
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // A line edit holds 32,767 characters unless told otherwise: a longer
+        // cell text would come back cut short from an edit.
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(std::numeric_limits<int>::max());
         if (editor) {
             m_opened = index;
             m_openedEditor = editor;

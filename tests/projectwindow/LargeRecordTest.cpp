@@ -2,6 +2,8 @@
 // the window goes on; what the window allows meanwhile; long headlines.
 #include "LargeRecordFixture.h"
 
+#include <QLineEdit>
+
 TEST_F(LargeRecordTest, ALargeRecordLoadsInTheBackgroundAndIsThenEditableAndSavedWhole)
 {
     const QString path = MakeProjectWithTexts({{1, 300 * 1024}});
@@ -227,4 +229,31 @@ TEST_F(LargeRecordTest, WhileALargeRecordIsWrittenTheWindowStaysAndNoOtherSaveSt
     EXPECT_TRUE(StoredPlainText(path, Tag(1)).startsWith(QStringLiteral("New Record 1")));
     // Afterwards it closes as usual, asking nothing.
     EXPECT_TRUE(v->close());
+}
+
+// A headline longer than a line edit holds by default (32,767 characters)
+// is edited in place whole: the edit keeps all of it.
+TEST_F(ProjectWindowTest, ALongHeadlineEditedInPlaceKeepsAllOfIt)
+{
+    const QString headline = QStringLiteral("abcdefghij").repeated(4000);
+    QList<FixtureRecord> records = ThreeRecords();
+    records[1].headline = headline;
+    const QString path = MakeProject(records);
+    WProjectView* v = Open(path);
+    ListBox* list = v->LBRecordIndex;
+    const QRect r = list->RowRect(1);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : list->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text().size(), headline.size());
+    editor->end(false);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(list->Cell(1, 0), QStringLiteral("   ") + headline + QLatin1Char('!'));
+    const QString index = DbReader::Value(path, Key(), QStringLiteral("SELECT RecordIndex FROM ProjectInfo")).toString();
+    EXPECT_TRUE(index.contains(QLatin1Char('\t') + headline + QStringLiteral("!\t\t")));
 }
