@@ -1,5 +1,6 @@
 // The save (with its re-key) and the clean-up behind the project
 // information window, run without a window on real project files.
+#include "support/WaitFor.h"
 #include "admin/ProjectInformationTasks.h"
 #include "store/ProjectFileHold.h"
 
@@ -191,7 +192,7 @@ TEST_F(ProjectInformationTasksTest, AHoldKeepsBackupCopiesOut)
             held = true;
         });
         // The hold waits for the running copy, and no new copy starts.
-        QTRY_VERIFY(ProjectFileHold::IsHeld(path));
+        IB_TRY_VERIFY(ProjectFileHold::IsHeld(path));
         EXPECT_FALSE(held.load());
         EXPECT_FALSE(ProjectFileHold::CopyTicket(path).Granted());
         copy.reset();

@@ -1,5 +1,6 @@
 // The quit confirmation, the start window, the log message window and the
 // fatal-error window, driven through their real buttons.
+#include "support/WaitFor.h"
 #include "core/App.h"
 #include "core/CoreSeams.h"
 #include "core/GenericDialogues.h"
@@ -190,7 +191,7 @@ TEST_F(CoreWindowsTest, StartWindowLayoutAndPlacement)
 TEST_F(CoreWindowsTest, StartWindowStaysWhenNoProjectWindowExistsAtItsCheck)
 {
     WMain* w = WMain::Instance();
-    QTRY_VERIFY(!w->TimerAutoCloseWindow->isActive());
+    IB_TRY_VERIFY(!w->TimerAutoCloseWindow->isActive());
     QApplication::processEvents();
     EXPECT_EQ(WMain::Existing(), w);
     EXPECT_TRUE(w->isVisible());
@@ -201,7 +202,7 @@ TEST_F(CoreWindowsTest, StartWindowGivesWayToAProjectWindowThatExistsAtItsCheck)
     auto* project = ProjectWindowStandIn();
     project->show();
     WMain::Instance();
-    QTRY_VERIFY(WMain::Existing() == nullptr);
+    IB_TRY_VERIFY(WMain::Existing() == nullptr);
     EXPECT_TRUE(project->isVisible());
 }
 
@@ -225,7 +226,7 @@ TEST_F(CoreWindowsTest, StartWindowQuitAsksFirst)
 TEST_F(CoreWindowsTest, ClosingTheStartWindowAsTheLastWindowQuits)
 {
     WMain::Instance()->close();
-    QTRY_COMPARE(quitCodes.size(), 1);
+    IB_TRY_COMPARE(quitCodes.size(), 1);
 }
 
 TEST_F(CoreWindowsTest, ClosingTheStartWindowBesideAnotherWindowDoesNotQuit)
@@ -271,7 +272,7 @@ TEST_F(CoreWindowsTest, StartWindowComesBackWhenNoProjectWindowCameUp)
                                     WMain::Placement(screenSize()));
         EXPECT_TRUE(quitCodes.isEmpty());
         again->close();   // as the user would, with nothing else open: quits
-        QTRY_COMPARE(quitCodes.size(), 1);
+        IB_TRY_COMPARE(quitCodes.size(), 1);
         quitCodes.clear();
     }
     EXPECT_EQ(opened, QStringList{"/tmp/new.qov"});
@@ -422,7 +423,7 @@ TEST_F(CoreWindowsTest, LogMessageFromAWorkerThreadReachesTheMainThread)
 {
     std::thread worker([] { WLogMessage::Show("from a worker"); });
     worker.join();
-    QTRY_VERIFY(WLogMessage::Existing() != nullptr);
+    IB_TRY_VERIFY(WLogMessage::Existing() != nullptr);
     EXPECT_EQ(WLogMessage::Existing()->thread(), QApplication::instance()->thread());
     EXPECT_TRUE(WLogMessage::Existing()->LMessage->text().startsWith("from a worker\n\n"));
 }

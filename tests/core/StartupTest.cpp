@@ -1,3 +1,4 @@
+#include "support/WaitFor.h"
 #include "CoreTest.h"
 
 #include "core/FileTypes.h"
@@ -690,13 +691,13 @@ TEST_F(StartupTest, ActivationSearchesForUpdatesOnlyWhenSwitchedOnAndDue)
 
     ASSERT_NO_FATAL_FAILURE(MakeLastUpdateSearchLongAgo());
     app->Event_Activate();
-    QTRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
+    IB_TRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
     EXPECT_EQ(searches.load(), 1);
     EXPECT_EQ(windows, 0);   // nothing newer: no window
 
     available = true;
     app->Event_Activate();
-    QTRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
+    IB_TRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
     EXPECT_EQ(searches.load(), 2);
     EXPECT_EQ(windows, 1);
 }
@@ -726,7 +727,7 @@ TEST_F(StartupTest, ActivationReturnsAtOnceAndRunsOneSearchAtATime)
 
     app->Event_Activate();
     EXPECT_TRUE(app->UpdateSearchRunning());   // returned with the search still running
-    QTRY_COMPARE_WITH_TIMEOUT(searches.load(), 1, 20000);
+    IB_TRY_COMPARE_WITH_TIMEOUT(searches.load(), 1, 20000);
     app->Event_Activate();
     app->Event_Activate();
     QCoreApplication::processEvents();
@@ -734,7 +735,7 @@ TEST_F(StartupTest, ActivationReturnsAtOnceAndRunsOneSearchAtATime)
     EXPECT_EQ(windows, 0);
 
     release = true;
-    QTRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
+    IB_TRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
     EXPECT_EQ(windows, 1);   // shown from the main thread once the search ended
     EXPECT_FALSE(onMainThread.load());
 }

@@ -1,5 +1,6 @@
 // Showing records in the concatenated view: what the viewer shows and
 // counts, one viewer for every project, resizing, saving and printing.
+#include "support/WaitFor.h"
 #include "output/OutputFixture.h"
 
 #include "projectwindow/PopupMenus.h"
@@ -125,7 +126,7 @@ TEST_F(ShowRecordsTest, ResizingRecountsTheLinesAndKeepsTheLayout)
     ASSERT_TRUE(w);
     const QString before = w->LInformation->text();
     w->resize(w->width() + 600, w->height());
-    QTRY_VERIFY(w->LInformation->text() != before);
+    IB_TRY_VERIFY(w->LInformation->text() != before);
     const QString wider = w->LInformation->text();
     EXPECT_LT(InfoValue(wider, QStringLiteral("Lines")).toInt(), InfoValue(before, QStringLiteral("Lines")).toInt());
     for (const QString& label : {QStringLiteral("Characters"), QStringLiteral("Paragraphs"), QStringLiteral("Data size")})
@@ -135,10 +136,10 @@ TEST_F(ShowRecordsTest, ResizingRecountsTheLinesAndKeepsTheLayout)
     // 20 from both sides and 54 above the bottom.
     w->resize(100, 50);
     QWidget* content = w->Line1->parentWidget();
-    QTRY_VERIFY(content->width() == 569 && content->height() == 150);
+    IB_TRY_VERIFY(content->width() == 569 && content->height() == 150);
     EXPECT_EQ(w->Line1->geometry(), QRect(20, 150 - 54, 569 - 40, 1));
     w->resize(900, 700);
-    QTRY_VERIFY(content->width() > 569);
+    IB_TRY_VERIFY(content->width() > 569);
     EXPECT_EQ(w->Line1->geometry(), QRect(20, content->height() - 54, content->width() - 40, 1));
     EXPECT_EQ(w->BBClose->geometry().right(), content->width() - 20 - 1);
 }
@@ -213,7 +214,7 @@ TEST_F(ShowRecordsTest, PrintingTheViewAndClosingIt)
     QPointer<WShowRecordsOutput> closing = w;
     QTest::mouseClick(w->BBClose, Qt::LeftButton);
     EXPECT_FALSE(WShowRecordsOutput::Existing());
-    QTRY_VERIFY(!closing);
+    IB_TRY_VERIFY(!closing);
 }
 
 TEST_F(ShowRecordsTest, AnUnreadableRecordShowsNothing)

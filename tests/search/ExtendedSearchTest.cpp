@@ -1,6 +1,7 @@
 // The advanced-search sheet over a real project window, driven through its
 // widgets: opened by the project menu command, filled from the window,
 // searching through the engine and closing on success.
+#include "support/WaitFor.h"
 #include "core/WLogMessage.h"
 #include "projectwindow/ProjectWindowFixture.h"
 #include "search/SearchFixture.h"
@@ -66,7 +67,7 @@ TEST_F(ExtendedSearchTest, OpensWithTheDefaultsAndTheQuickSearchText)
     // Return starts the search at once; records found close the sheet.
     QTest::mouseClick(s->CBSearchQuery->lineEdit(), Qt::LeftButton);
     QTest::keyClick(s->CBSearchQuery->lineEdit(), Qt::Key_Return);
-    QTRY_VERIFY(!s || !s->isVisible());
+    IB_TRY_VERIFY(!s || !s->isVisible());
     EXPECT_EQ(v->LastSearchResults, QList<int>{0});
     EXPECT_FALSE(Key(v, "QuickSearch"));
     EXPECT_EQ(v->ProjectSearch->Value(QStringLiteral("SearchType")).toString(), QStringLiteral("RegEx"));
@@ -84,7 +85,7 @@ TEST_F(ExtendedSearchTest, ARegexSearchSelectsExactlyTheFoundRows)
     Tick(s->CBSelectFoundRecords);
     EXPECT_TRUE(Key(v, "SelectRecords"));
     QTest::mouseClick(s->BBSearch, Qt::LeftButton);
-    QTRY_VERIFY(!s || !s->isVisible());
+    IB_TRY_VERIFY(!s || !s->isVisible());
     EXPECT_EQ(SelectedRows(v->LBRecordIndex), QList<int>{1});
     EXPECT_EQ(v->LastSearchResults, QList<int>{1});
     EXPECT_EQ(v->TFSearch->text(), QStringLiteral("(\\w+)@(\\w+)"));
@@ -113,7 +114,7 @@ TEST_F(ExtendedSearchTest, KeywordModeAreasAndWordBoundaries)
     EXPECT_TRUE(Key(v, "FilterAttachments"));
     Type(s, QStringLiteral("budget"));
     QTest::mouseClick(s->BBSearch, Qt::LeftButton);
-    QTRY_VERIFY(!s || !s->isVisible());
+    IB_TRY_VERIFY(!s || !s->isVisible());
     EXPECT_EQ(v->LastSearchResults, QList<int>{2});
     EXPECT_TRUE(Key(v, "WholeWord"));
 }
@@ -181,7 +182,7 @@ TEST_F(ExtendedSearchTest, CancelKeepsTheChoicesForTheNextOpening)
     ClickRow(s->LBProjectAreas, 3, Qt::ControlModifier);
     ChooseMode(s, 1);
     QTest::mouseClick(s->BBCancel, Qt::LeftButton);
-    QTRY_VERIFY(!s);
+    IB_TRY_VERIFY(!s);
     EXPECT_TRUE(Key(v, "SelectRecords"));
     EXPECT_TRUE(Key(v, "FilterHyperlinks"));
     EXPECT_TRUE(Key(v, "FilterIndex"));
@@ -242,7 +243,7 @@ TEST_F(ExtendedSearchTest, EscapeClosesTheSheetAndKeepsItsChoices)
     ASSERT_TRUE(s);
     Tick(s->CBCaseSensitivity);
     QTest::keyClick(s->CBSearchQuery->lineEdit(), Qt::Key_Escape);
-    QTRY_VERIFY(!s || !s->isVisible());
+    IB_TRY_VERIFY(!s || !s->isVisible());
     EXPECT_TRUE(v->ProjectSearch->Value(QStringLiteral("CaseSensitive")).toBool());
     EXPECT_TRUE(v->LastSearchResults.isEmpty());
 }

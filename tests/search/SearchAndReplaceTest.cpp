@@ -1,6 +1,7 @@
 // The search-and-replace sheet over a real project window, driven through
 // its widgets, with the completion notice answered through the prompt
 // script and the records read back from the file.
+#include "support/WaitFor.h"
 #include "core/WLogMessage.h"
 #include "projectwindow/ProjectWindowFixture.h"
 #include "search/ProjectTasksSearch.h"
@@ -81,7 +82,7 @@ TEST_F(SearchAndReplaceTest, TargetsAndTheSearchTextFollowTheWindow)
         EXPECT_TRUE(s->isVisible());
         EXPECT_EQ(s->LStatus->text(), QString());
         QTest::mouseClick(s->BBCancel, Qt::LeftButton);
-        QTRY_VERIFY(!s);
+        IB_TRY_VERIFY(!s);
     }
     // Two rows selected and text selected in the editor: that text.
     ClickRow(v->LBRecordIndex, 1);
@@ -120,7 +121,7 @@ TEST_F(SearchAndReplaceTest, ReplacingWithGroupsInAllRecordsReloadsTheOpenOne)
     ExpectNotice(QStringLiteral("2 positions replaced in one record."));
     QTest::mouseClick(s->BBReplace, Qt::LeftButton);
     prompts.Verify();
-    QTRY_VERIFY(!s || !s->isVisible());
+    IB_TRY_VERIFY(!s || !s->isVisible());
     EXPECT_EQ(v->ProjectSearch->Value(QStringLiteral("ReplacementTarget")).toString(), QStringLiteral("all"));
     // Quantifiers are lazy, so the second group is one character.
     EXPECT_EQ(v->TARecordContents->toPlainText(), QStringLiteral("Mail e at annaxample or h at bobome."));
@@ -151,7 +152,7 @@ TEST_F(SearchAndReplaceTest, MarkedRecordsOnlyAndAKeywordReplacedAsTyped)
     QTest::mouseClick(s->TFSearchQuery, Qt::LeftButton);
     QTest::keyClick(s->TFSearchQuery, Qt::Key_Return);
     prompts.Verify();
-    QTRY_VERIFY(!s || !s->isVisible());
+    IB_TRY_VERIFY(!s || !s->isVisible());
     EXPECT_TRUE(StoredPlain(path, 3).startsWith(QStringLiteral("Costs $100 for a.b $1\\ axb; ")))
         << StoredPlain(path, 3).toStdString();
     const QStringList after = AllTexts(path);
@@ -216,11 +217,11 @@ TEST_F(SearchAndReplaceTest, AFailedReplaceKeepsNothingForTheNextSave)
     if (WLogMessage::Existing())
         QTest::mouseClick(WLogMessage::Existing()->BBCancel, Qt::LeftButton);
     QTest::mouseClick(s->BBCancel, Qt::LeftButton);
-    QTRY_VERIFY(!s);
+    IB_TRY_VERIFY(!s);
 
     Modify(v, 0);
     QTest::mouseClick(v->BBUpdateRecord, Qt::LeftButton);
-    QTRY_VERIFY(!Flag(v, "CurrentRecordModifiedFlag"));
+    IB_TRY_VERIFY(!Flag(v, "CurrentRecordModifiedFlag"));
     const QStringList after = AllTexts(path);
     for (int i : {1, 2, 3})
         EXPECT_EQ(after[i], before[i]) << "record " << i;
@@ -237,7 +238,7 @@ TEST_F(SearchAndReplaceTest, OptionsCarryOverToTheAdvancedSearch)
     Tick(s->CBCaseSensitivity);
     Tick(s->CBWholeWordSearch);
     QTest::mouseClick(s->BBCancel, Qt::LeftButton);
-    QTRY_VERIFY(!s);
+    IB_TRY_VERIFY(!s);
 
     ASSERT_TRUE(v->MIProjectTaskExtendedSearch_Action());
     QPointer<WExtendedSearch> e = v->findChild<WExtendedSearch*>();
@@ -246,7 +247,7 @@ TEST_F(SearchAndReplaceTest, OptionsCarryOverToTheAdvancedSearch)
     EXPECT_TRUE(e->CBCaseSensitivity->isChecked());
     EXPECT_TRUE(e->CBWholeWordSearch->isChecked());
     QTest::mouseClick(e->BBCancel, Qt::LeftButton);
-    QTRY_VERIFY(!e);
+    IB_TRY_VERIFY(!e);
 
     // A quick search empties the parameters: the next sheet opens plain.
     QTest::keyClicks(v->TFSearch, QStringLiteral("milk"));

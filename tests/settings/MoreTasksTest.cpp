@@ -1,6 +1,7 @@
 // The More tasks menu of the settings window: its rows, the confirmation
 // before the tasks that replace the live configuration, the completion note
 // only after a task that succeeded, and the new window after it.
+#include "support/WaitFor.h"
 #include "SettingsFixture.h"
 
 #include "projectwindow/PopupMenus.h"
@@ -169,7 +170,7 @@ TEST_F(MoreTasksTest, AFailedRestoreOrResetShowsItsErrorAndNoCompletionNote)
         shown.clear();
         prompts.ExpectDialog(kConfirm, Confirmation(QStringLiteral("Proceed")));
         ASSERT_TRUE(ChooseTask(w, row));
-        QTRY_VERIFY(!w);
+        IB_TRY_VERIFY(!w);
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown[0].contains(QStringLiteral("DB engine error"))) << shown[0].toStdString();
         // The new window shows what is live: the edit stays.
@@ -177,7 +178,7 @@ TEST_F(MoreTasksTest, AFailedRestoreOrResetShowsItsErrorAndNoCompletionNote)
         ASSERT_TRUE(reopened);
         EXPECT_EQ(reopened->PMDefaultFontSize->currentText(), size);
         Click(reopened->BBClose);
-        QTRY_VERIFY(!reopened);
+        IB_TRY_VERIFY(!reopened);
         ASSERT_TRUE(QFile::remove(SettingsFile()));
         ASSERT_TRUE(MyIdentity::DatabaseCreate());
     }
@@ -202,7 +203,7 @@ TEST_F(MoreTasksTest, ExportAndImportThroughTheMenu)
 
     // Save another size, then import the export: its values come back.
     Click(w->BBSave);
-    QTRY_VERIFY(!w);
+    IB_TRY_VERIFY(!w);
     EXPECT_EQ(Stored(QStringLiteral("DefaultFontSize")), QStringLiteral("33"));
     w = OpenWindow();
     ASSERT_TRUE(w);
@@ -210,7 +211,7 @@ TEST_F(MoreTasksTest, ExportAndImportThroughTheMenu)
     prompts.ExpectOpenFile(exported, QStringLiteral("Import configuration (load AppSettings.db)..."));
     prompts.ExpectDialog(kDone, CompletionNote());
     ASSERT_TRUE(ChooseTask(w, 7));
-    QTRY_VERIFY(!w);
+    IB_TRY_VERIFY(!w);
     QPointer<WManageConfiguration> reopened = WManageConfiguration::Existing();
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->PMDefaultFontSize->currentText(), QStringLiteral("12"));

@@ -1,6 +1,7 @@
 // The settings window driven through its real widgets: what opening shows
 // and writes, every choice landing in the live configuration and, after
 // Save, in the settings database, the close question and its answers.
+#include "support/WaitFor.h"
 #include "SettingsFixture.h"
 
 #include "core/App.h"
@@ -125,7 +126,7 @@ TEST_F(WManageConfigurationTest, OpeningShowsTheLiveValuesAndCountsAsNoEdit)
     // Closing without an edit asks nothing (any prompt fails the test) and
     // writes nothing.
     Click(w->BBClose);
-    QTRY_VERIFY(!w);
+    IB_TRY_VERIFY(!w);
     EXPECT_EQ(Stored(QStringLiteral("DefaultRecordSeparatorLine")), QString(70, QLatin1Char('-')));
     EXPECT_FALSE(LogContains(kSavedEntry));
 }
@@ -221,7 +222,7 @@ TEST_F(WManageConfigurationTest, EveryChoiceIsLiveAtOnceAndSaveStoresThemAll)
     EXPECT_EQ(LiveText(QStringLiteral("DefaultRecordSeparatorLine")), QString(60, QLatin1Char('*')));
 
     Click(w->BBSave);
-    QTRY_VERIFY(!w);
+    IB_TRY_VERIFY(!w);
     EXPECT_TRUE(LogContains(kSavedEntry, QStringLiteral("Info")));
     const QMap<QString, QString> stored = StoredRows();
     EXPECT_EQ(stored.size(), 14);
@@ -366,7 +367,7 @@ TEST_F(WManageConfigurationTest, StoredValuesWithoutARowShowAndWriteTheFactoryCh
         EXPECT_EQ(LiveText(QStringLiteral("DefaultFont")), w->PMDefaultFont->currentText());
         EXPECT_FALSE(w->BBSave->isEnabled());
         Click(w->BBClose);
-        QTRY_VERIFY(!w);
+        IB_TRY_VERIFY(!w);
     }
 }
 
@@ -403,7 +404,7 @@ TEST_F(WManageConfigurationTest, CloseQuestionSavesOnlyOnItsFirstAnswer)
             w->close();
         else
             Click(w->BBClose);
-        QTRY_VERIFY(!w);
+        IB_TRY_VERIFY(!w);
         EXPECT_EQ(Stored(QStringLiteral("DefaultFontSize")), c.saved ? size : storedSize);
         EXPECT_EQ(LiveText(QStringLiteral("DefaultFontSize")), c.saved ? size : storedSize);
     }
@@ -420,9 +421,9 @@ TEST_F(WManageConfigurationTest, TheSettingsCommandAndTheStartWindowButtonShowTh
     Click(start->BBSettings);
     EXPECT_EQ(WManageConfiguration::Existing(), w.data());
     Click(w->BBClose);
-    QTRY_VERIFY(!w);
+    IB_TRY_VERIFY(!w);
     Click(start->BBSettings);
-    QTRY_VERIFY(WManageConfiguration::Existing());
+    IB_TRY_VERIFY(WManageConfiguration::Existing());
     EXPECT_NE(WManageConfiguration::Existing(), w.data());
 }
 
@@ -441,7 +442,7 @@ TEST_F(WManageConfigurationTest, AQuitWithUnsavedEditsAsksAndGoesOnAfterEitherAn
         ASSERT_TRUE(w->BBSave->isEnabled());
         prompts.ExpectDialog(kSaveQuestion, PromptScript::Press(answer));
         EXPECT_TRUE(App::instance()->Quit());
-        QTRY_VERIFY(!w);
+        IB_TRY_VERIFY(!w);
         EXPECT_TRUE(LogContains(QStringLiteral("Goodbye.")));
         // A fresh application object for the second answer.
         m_app.reset();
@@ -503,7 +504,7 @@ TEST_F(WManageConfigurationTest, TheNextRecordWrittenUsesTheSavedDefaults)
     prompts.ExpectColor(QColor(255, 128, 0));
     Click(w->BBDefaultTextColour);
     Click(w->BBSave);
-    QTRY_VERIFY(!w);
+    IB_TRY_VERIFY(!w);
 
     const QString path = folder->File(QStringLiteral("defaults.qov"));
     QString error;

@@ -1,3 +1,4 @@
+#include "support/WaitFor.h"
 #include "UpdateServer.h"
 #include "UpdatesTest.h"
 
@@ -32,7 +33,7 @@ TEST_F(ActivationTest, ASilentServerHoldsUpNeitherTheActivationNorTheQuit)
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(10);
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 5 && server.Requests() == 1, 20000);
+    IB_TRY_VERIFY_WITH_TIMEOUT(ticks >= 5 && server.Requests() == 1, 20000);
     EXPECT_EQ(UpdateSearch::RunningSearches(), 1);   // still waiting for its answer
 
     // Stamped before the request: a second activation finds nothing due.
@@ -42,7 +43,7 @@ TEST_F(ActivationTest, ASilentServerHoldsUpNeitherTheActivationNorTheQuit)
     // What the program does once its event loop has ended.
     UpdateSearch::StopAll(20000);
     EXPECT_EQ(UpdateSearch::RunningSearches(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
+    IB_TRY_VERIFY_WITH_TIMEOUT(!app->UpdateSearchRunning(), 20000);
     EXPECT_EQ(server.Requests(), 1);
     EXPECT_EQ(WUpdatesCheck::Existing(), nullptr);
 }
@@ -53,9 +54,9 @@ TEST_F(ActivationTest, ANewerReleaseFoundOnActivationOpensTheUpdateWindowWhichSe
     ShippedSettings::SetVendorSite(server.Origin());
     MakeDue();
     app->Event_Activate();
-    QTRY_VERIFY_WITH_TIMEOUT(WUpdatesCheck::Existing() != nullptr, 20000);
+    IB_TRY_VERIFY_WITH_TIMEOUT(WUpdatesCheck::Existing() != nullptr, 20000);
     WUpdatesCheck* w = WUpdatesCheck::Existing();
-    QTRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), QStringLiteral("A new release of the software is available !"),
+    IB_TRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), QStringLiteral("A new release of the software is available !"),
                               20000);
     EXPECT_EQ(server.Requests(), 2);
 }

@@ -1,3 +1,4 @@
+#include "support/WaitFor.h"
 #include "UpdatesTest.h"
 
 #include "core/Pictures.h"
@@ -85,7 +86,7 @@ TEST_F(WAboutMeTest, AnUnreadableFirstLaunchDateShowsAsUnknown)
         EXPECT_EQ(w->LText1->text(),
                   QStringLiteral("Installed version: QOV1977\nApplication's first launch was on an unknown date."));
         w->close();
-        QTRY_VERIFY(WAboutMe::Existing() == nullptr);
+        IB_TRY_VERIFY(WAboutMe::Existing() == nullptr);
     }
 }
 
@@ -101,7 +102,7 @@ TEST_F(WAboutMeTest, TheOpenAboutBoxIsShownAgainUnchangedAndAClosedOneIsBuiltAne
     EXPECT_EQ(w->LText1->text(), first);   // not read again
 
     QTest::mouseClick(w->BBClose, Qt::LeftButton);
-    QTRY_VERIFY(WAboutMe::Existing() == nullptr);
+    IB_TRY_VERIFY(WAboutMe::Existing() == nullptr);
     WAboutMe* again = Open();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->LText1->text().endsWith(
@@ -154,10 +155,10 @@ TEST_F(WAboutMeTest, TheButtonsOpenTheVendorsPagesAndTheUpdateWindow)
     QTest::mouseClick(w->BBUpdatesCheck, Qt::LeftButton);
     EXPECT_EQ(visible("WUpdatesCheck"), 1);
     EXPECT_TRUE(w->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(WUpdatesCheck::Existing()->LHeadline->text(), QStringLiteral("An error occurred..."),
+    IB_TRY_COMPARE_WITH_TIMEOUT(WUpdatesCheck::Existing()->LHeadline->text(), QStringLiteral("An error occurred..."),
                               20000);
     QTest::mouseClick(w->BBClose, Qt::LeftButton);
-    QTRY_VERIFY(WAboutMe::Existing() == nullptr);
+    IB_TRY_VERIFY(WAboutMe::Existing() == nullptr);
     EXPECT_NE(WUpdatesCheck::Existing(), nullptr);   // the update window stays
 }
 

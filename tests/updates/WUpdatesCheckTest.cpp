@@ -1,3 +1,4 @@
+#include "support/WaitFor.h"
 #include "UpdateServer.h"
 #include "UpdatesTest.h"
 
@@ -150,7 +151,7 @@ TEST_F(WUpdatesCheckTest, EachOutcomeOfTheSearchShowsItsTexts)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Check for Updates"));
         EXPECT_EQ(w->BBCancel->text(), QStringLiteral("Cancel"));
         EXPECT_FALSE(w->BBAction->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), c.headline, 20000);
+        IB_TRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), c.headline, 20000);
         EXPECT_EQ(w->LMessage->text(), c.message);
         EXPECT_EQ(headlineColour(w), c.colour);
         EXPECT_EQ(w->BBCancel->text(), c.cancel);
@@ -160,7 +161,7 @@ TEST_F(WUpdatesCheckTest, EachOutcomeOfTheSearchShowsItsTexts)
         EXPECT_EQ(w->PBDownloadStatus->value(), 0);
         EXPECT_EQ(w->LDownloadStatus->text(), QString());
         w->close();
-        QTRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
+        IB_TRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
     }
     EXPECT_EQ(server->Requests(), static_cast<int>(std::size(cases)));
     const QStringList entries = NewEntries();
@@ -192,7 +193,7 @@ TEST_F(WUpdatesCheckTest, APageWithoutAReleaseOffersTheProductPage)
     QTest::mouseClick(w->BBAction, Qt::LeftButton);
     ASSERT_EQ(prompts.OpenedUrls().size(), 1);
     EXPECT_EQ(prompts.OpenedUrls().first().toString(), server->Origin() + kProductPage);
-    QTRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
+    IB_TRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
 }
 
 TEST_F(WUpdatesCheckTest, TheNewReleaseDownloadsIntoTheDesktopAndOpens)
@@ -205,7 +206,7 @@ TEST_F(WUpdatesCheckTest, TheNewReleaseDownloadsIntoTheDesktopAndOpens)
     EXPECT_FALSE(w->BBAction->isEnabled());
     QTest::mouseClick(w->BBAction, Qt::LeftButton);   // a second press starts nothing
 
-    QTRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), QStringLiteral("Download successfully completed !"), 20000);
+    IB_TRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), QStringLiteral("Download successfully completed !"), 20000);
     EXPECT_EQ(w->LMessage->text(),
               QStringLiteral("The software package has been downloaded and saved on the desktop of your computer."
                              "\n\nPlease follow the installation instructions as shown in the readme file which is "
@@ -227,7 +228,7 @@ TEST_F(WUpdatesCheckTest, TheNewReleaseDownloadsIntoTheDesktopAndOpens)
     QTest::mouseClick(w->BBAction, Qt::LeftButton);
     ASSERT_EQ(prompts.OpenedUrls().size(), 1);
     EXPECT_EQ(prompts.OpenedUrls().first(), QUrl::fromLocalFile(Package()));
-    QTRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
+    IB_TRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
     EXPECT_EQ(FileBytes(Package()), bytes);
 }
 
@@ -251,7 +252,7 @@ TEST_F(WUpdatesCheckTest, AFailedDownloadLeavesTheEarlierCopyAsItWas)
         ForgetLog();
         WUpdatesCheck* w = StartDownload();
         ASSERT_NE(w, nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), QStringLiteral("An error occurred..."), 20000);
+        IB_TRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), QStringLiteral("An error occurred..."), 20000);
         EXPECT_EQ(w->LMessage->text(), kNetworkText);
         EXPECT_EQ(w->BBCancel->text(), QStringLiteral("Close"));
         EXPECT_EQ(w->BBAction->text(), QStringLiteral("Download software package now..."));
@@ -265,7 +266,7 @@ TEST_F(WUpdatesCheckTest, AFailedDownloadLeavesTheEarlierCopyAsItWas)
             EXPECT_EQ(last, c.logLine);
         }
         w->close();
-        QTRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
+        IB_TRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
     }
 }
 
@@ -292,12 +293,12 @@ TEST_F(WUpdatesCheckTest, ProgressShowsTheShareAndTheAmounts)
             c.announced < 0 ? UpdateServer::Answer(200, body, false) : UpdateServer::Partial(c.announced, body), true});
         WUpdatesCheck* w = StartDownload();
         ASSERT_NE(w, nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(w->LDownloadStatus->text(), c.amounts, 20000);
+        IB_TRY_COMPARE_WITH_TIMEOUT(w->LDownloadStatus->text(), c.amounts, 20000);
         EXPECT_EQ(w->PBDownloadStatus->maximum(), c.maximum);
         if (c.bar >= 0) {
             EXPECT_EQ(w->PBDownloadStatus->value(), c.bar);
         }
-        QTRY_COMPARE(w->LHeadline->text(), QStringLiteral("Download in progress..."));
+        IB_TRY_COMPARE(w->LHeadline->text(), QStringLiteral("Download in progress..."));
         EXPECT_EQ(w->LMessage->text(),
                   QStringLiteral("I'm downloading the software package from the server. Depending upon your network "
                                  "type, this may take some time. Please be patient."));
@@ -306,7 +307,7 @@ TEST_F(WUpdatesCheckTest, ProgressShowsTheShareAndTheAmounts)
         EXPECT_FALSE(w->BBAction->isEnabled());
         EXPECT_EQ(w->BBCancel->text(), QStringLiteral("Cancel"));
         w->close();
-        QTRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
+        IB_TRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
         server->DropConnections();
     }
 }
@@ -319,13 +320,13 @@ TEST_F(WUpdatesCheckTest, CancelOrCloseDuringTheDownloadStopsItAndKeepsTheEarlie
         SetPackage(UpdateServer::Reply{UpdateServer::Partial(4 << 20, randomBytes(1 << 20)), true});
         WUpdatesCheck* w = StartDownload();
         ASSERT_NE(w, nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(w->LDownloadStatus->text(), QStringLiteral("1.0 MB / 4.0 MB"), 20000);
+        IB_TRY_COMPARE_WITH_TIMEOUT(w->LDownloadStatus->text(), QStringLiteral("1.0 MB / 4.0 MB"), 20000);
         EXPECT_TRUE(QFileInfo::exists(Package() + QStringLiteral(".part")));
         if (byCancel)
             QTest::mouseClick(w->BBCancel, Qt::LeftButton);
         else
             w->close();
-        QTRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
+        IB_TRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
         EXPECT_FALSE(QFileInfo::exists(Package() + QStringLiteral(".part")));
         EXPECT_EQ(FileBytes(Package()), QByteArray("the earlier good copy"));
         // Nothing more arrives for the closed window.
@@ -345,7 +346,7 @@ TEST_F(WUpdatesCheckTest, ALinkAtThePackageNameIsReplacedNotWrittenThrough)
     SetPackage(UpdateServer::Reply{UpdateServer::Answer(200, bytes)});
     WUpdatesCheck* w = StartDownload();
     ASSERT_NE(w, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), QStringLiteral("Download successfully completed !"), 20000);
+    IB_TRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), QStringLiteral("Download successfully completed !"), 20000);
     EXPECT_FALSE(QFileInfo(Package()).isSymLink());
     EXPECT_EQ(FileBytes(Package()), bytes);
     EXPECT_EQ(FileBytes(elsewhere), QByteArray("keep me"));
@@ -363,19 +364,19 @@ TEST_F(WUpdatesCheckTest, AWindowClosedDuringTheSearchGetsNoLateResult)
     EXPECT_TRUE(app->_MIAssistanceUpdates_Action());
     WUpdatesCheck* w = WUpdatesCheck::Existing();
     ASSERT_NE(w, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(server->Requests(), 1, 20000);
+    IB_TRY_COMPARE_WITH_TIMEOUT(server->Requests(), 1, 20000);
     // While the search runs: the texts it was built with and a busy bar.
-    QTRY_COMPARE(w->PBDownloadStatus->maximum(), 0);
+    IB_TRY_COMPARE(w->PBDownloadStatus->maximum(), 0);
     EXPECT_EQ(w->LHeadline->text(), QStringLiteral("Looking for updates..."));
     EXPECT_EQ(w->LMessage->text(), QStringLiteral("Searching for updates. Please be patient, thank you."));
     EXPECT_EQ(w->BBCancel->text(), QStringLiteral("Cancel"));
     EXPECT_EQ(w->BBAction->text(), QStringLiteral("Download software package now..."));
     EXPECT_FALSE(w->BBAction->isEnabled());
     QTest::mouseClick(w->BBCancel, Qt::LeftButton);
-    QTRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
+    IB_TRY_VERIFY(WUpdatesCheck::Existing() == nullptr);
 
     release = true;
-    QTRY_VERIFY_WITH_TIMEOUT(UpdateWorkflow::RunningWorkers() == 0, 20000);
+    IB_TRY_VERIFY_WITH_TIMEOUT(UpdateWorkflow::RunningWorkers() == 0, 20000);
     QCoreApplication::processEvents();
     EXPECT_EQ(updateWindows(), 0);
     EXPECT_TRUE(NewEntries().contains(QStringLiteral("Info | The latest software release is already installed.")));
@@ -394,7 +395,7 @@ TEST_F(WUpdatesCheckTest, AFolderOfThePackagesNameFailsTheDownloadAndStays)
     SetPackage(UpdateServer::Reply{UpdateServer::Answer(200, randomBytes(5000))});
     WUpdatesCheck* w = StartDownload();
     ASSERT_NE(w, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), QStringLiteral("An error occurred..."), 20000);
+    IB_TRY_COMPARE_WITH_TIMEOUT(w->LHeadline->text(), QStringLiteral("An error occurred..."), 20000);
     EXPECT_TRUE(QFileInfo(Package()).isDir());
     EXPECT_EQ(FileBytes(Package() + QStringLiteral("/inside.txt")), QByteArray("inside"));
     EXPECT_FALSE(QFileInfo::exists(Package() + QStringLiteral(".part")));
@@ -406,7 +407,7 @@ TEST_F(WUpdatesCheckTest, TheEndOfTheProgramEndsTheWindowsSearchWithoutWaitingFo
     server = std::make_unique<UpdateServer>([](const QString&) { return UpdateServer::Reply{QByteArray(), true}; });
     ShippedSettings::SetVendorSite(server->Origin());
     EXPECT_TRUE(app->_MIAssistanceUpdates_Action());
-    QTRY_COMPARE_WITH_TIMEOUT(server->Requests(), 1, 20000);
+    IB_TRY_COMPARE_WITH_TIMEOUT(server->Requests(), 1, 20000);
     EXPECT_EQ(UpdateWorkflow::RunningWorkers(), 1);
     ibtest::CloseAllWindows();
     // What the program does once its event loop has ended; the search
