@@ -253,40 +253,50 @@ void showRecord(ProjectWindow* view, const QString& idTag, const DatabaseField& 
     data.SetValue(kUnreadable, unreadable);
 }
 
+void finishBackgroundLoad(ProjectWindow* view, RecordTextLoad::Row row, qint64 rowid, const QString& rowTag,
+                          int attempt);
+
+// Starts the worker that reads the record's row. The window's connection
+// holds the file and the key the worker connects with.
+void startBackgroundLoad(ProjectWindow* view, qint64 rowid, const QString& rowTag, int attempt)
+{
+    const Database& db = *view->Session().ProjectDatabase;
+    view->Session().TextLoad = std::make_unique<RecordTextLoad>(
+        db.DatabaseFile, db.EncryptionKey, rowid, rowTag, view->Widget(),
+        [view, rowid, rowTag, attempt](RecordTextLoad::Row row) {
+            finishBackgroundLoad(view, std::move(row), rowid, rowTag, attempt);
+        });
+}
+
 // The row read on the worker arrives: its text becomes the editor's, and the
 // rest of the record is shown.
-void finishBackgroundLoad(ProjectWindow* view, RecordTextLoad::Row row, const QString& rowTag)
+void finishBackgroundLoad(ProjectWindow* view, RecordTextLoad::Row row, qint64 rowid, const QString& rowTag,
+                          int attempt)
 {
     // Its worker has handed over and ends now.
     view->Session().TextLoad.reset();
-    view->TARecordContents->setReadOnly(false);
     Dictionary& data = Data(view);
     if (!row.read) {
-        // The worker's connection could not read it: read here after all.
-        std::unique_ptr<RecordSet> rs;
-        if (view->Session().ProjectDatabase)
-            rs = view->Session().ProjectDatabase->SQLSelect(
-                QStringLiteral("SELECT IDTag,Text,BinaryData,Hyperlinks FROM Data WHERE IDTag = ?"), {rowTag});
-        if (!rs || rs->EOF_()) {
-            LogTableError(QStringLiteral("ProjectTasks.GetRecordContents"), QStringLiteral("Data"));
-            if (view->Session().ProjectDatabase)
-                view->Session().ProjectDatabase->Rollback();   // clears the error state
-            // Nothing of the record is in the window, so nothing can be
-            // saved over it.
-            GeneralTasks::CleanupRecordFolderStructure(rowTag, view);
-            data.SetValue(ProjectDataKeys::CurrentRecordIDTag, QString());
-            data.SetValue(ProjectDataKeys::LoadingInProgress, false);
-            UpdateGUI(view);
+        // A statement of the worker may have been stopped by a request to
+        // end (which then abandons the new load too): it is read again once,
+        // still off the main thread, which a read of a row this large would
+        // hold for long.
+        if (attempt == 0 && view->Session().ProjectDatabase) {
+            startBackgroundLoad(view, rowid, rowTag, attempt + 1);
             return;
         }
-        row.idTag = rs->Field(QStringLiteral("IDTag")).StringValue();
-        const QString rtf = rs->Field(QStringLiteral("Text")).StringValue();
-        row.binary = rs->Field(QStringLiteral("BinaryData"));
-        row.hyperlinks = rs->Field(QStringLiteral("Hyperlinks")).StringValue();
-        rs.reset();
-        row.doc = std::make_unique<QTextDocument>();
-        Rtf::Read(rtf, *row.doc);
+        LogTableError(QStringLiteral("ProjectTasks.GetRecordContents"), QStringLiteral("Data"));
+        // Nothing of the record is in the window, so nothing can be saved
+        // over it.
+        view->TARecordContents->setReadOnly(false);
+        GeneralTasks::CleanupRecordFolderStructure(rowTag, view);
+        data.SetValue(ProjectDataKeys::CurrentRecordIDTag, QString());
+        data.SetValue(ProjectDataKeys::LoadingInProgress, false);
+        UpdateGUI(view);
+        RepaintStatus(view);
+        return;
     }
+    view->TARecordContents->setReadOnly(false);
     view->AdoptRecordDocument(std::move(row.doc));
     showRecord(view, row.idTag, row.binary, row.hyperlinks);
     data.SetValue(ProjectDataKeys::LoadingInProgress, false);
@@ -564,9 +574,7 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
         data.SetValue(ProjectDataKeys::CurrentRecordModifiedFlag, false);
         data.SetValue(ProjectDataKeys::CurrentRecordAttachmentsModifiedFlag, false);
         data.SetValue(ProjectDataKeys::CurrentRecordIndexPosition, index->ListIndex());
-        view->Session().TextLoad = std::make_unique<RecordTextLoad>(
-            db->DatabaseFile, db->EncryptionKey, rowid, rowTag, view->Widget(),
-            [view, rowTag](RecordTextLoad::Row row) { finishBackgroundLoad(view, std::move(row), rowTag); });
+        startBackgroundLoad(view, rowid, rowTag, 0);
         endLoad(view, true);
         UpdateGUI(view);
         return true;
