@@ -5,9 +5,12 @@
 #include "ProjectWindowFixture.h"
 
 #include "core/SingleInstance.h"
+#include "core/WLogMessage.h"
 #include "core/WMain.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QPushButton>
 #include <atomic>
 #include <thread>
 
@@ -138,4 +141,81 @@ TEST_F(WindowsToTheFrontTest, AnOpenedProjectComesToTheFront)
     WProjectView* opened = WindowOf(path);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(LastBroughtToFront(), opened);
+}
+
+// A second start may hand over a file anyone wrote with the default key,
+// with SQL of its own that would crash or hang the engine or wipe records.
+// It is refused, and the running instance goes on with the unsaved edits of
+// its other windows.
+TEST_F(WindowsToTheFrontTest, AHandedOverCraftedFileLeavesTheRunningWindowsAndTheirEditsAlone)
+{
+    SingleInstance first;
+    ASSERT_TRUE(first.Acquire());
+    ASSERT_TRUE(first.ServeDocuments());
+    const QString ownPath = MakeProject(ThreeRecords(), QStringLiteral("Own"), QStringLiteral("own.qov"));
+    WProjectView* own = Open(ownPath);
+    Modify(own, 1);
+
+    const QString crash = QStringLiteral("rtreenode(2, X'0000ffff')");
+    struct Case {
+        const char* name;
+        QStringList craft;
+        QString object;
+    };
+    const std::vector<Case> cases = {
+        {"Data as a view that crashes the engine",
+         {QStringLiteral("DROP TABLE Data"),
+          QStringLiteral("CREATE VIEW Data AS SELECT %1 AS IDTag, '' AS Text, NULL AS BinaryData, '' AS Attachments, "
+                         "'' AS Hyperlinks, '' AS AdditionDate, '' AS UpdateDate").arg(crash)},
+         QStringLiteral("the view 'Data'")},
+        {"a trigger that wipes the records",
+         {QStringLiteral("CREATE TRIGGER Wipe AFTER UPDATE ON Data BEGIN DELETE FROM Data; END")},
+         QStringLiteral("the trigger 'Wipe'")},
+        {"a view that never ends",
+         {QStringLiteral("CREATE VIEW Forever AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
+                         "SELECT x FROM n")},
+         QStringLiteral("the view 'Forever'")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            MakeProject(ThreeRecords(), QStringLiteral("Crafted"), QStringLiteral("crafted%1.qov").arg(++n));
+        {
+            auto db = DbReader::Open(path, Key());
+            ASSERT_TRUE(db);
+            for (const QString& sql : c.craft)
+                ASSERT_TRUE(db->SQLExecute(sql)) << db->ErrorMessage().toStdString();
+            db->Commit();
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        ASSERT_TRUE(SecondStart({path}));
+        ASSERT_TRUE(QTest::qWaitFor([] { return WLogMessage::Existing() && WLogMessage::Existing()->isVisible(); },
+                                    10000));
+        QPointer<WLogMessage> notice = WLogMessage::Existing();
+        EXPECT_TRUE(notice->LMessage->text().contains(
+            QStringLiteral("The file is not opened and is left unchanged: ") + c.object))
+            << notice->LMessage->text().toStdString();
+        QTest::mouseClick(notice->BBCancel, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice.isNull() || !notice->isVisible(); }, 5000));
+
+        EXPECT_EQ(WindowOf(path), nullptr) << "a window was opened on the refused file";
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before) << "the refused file was changed";
+        file.close();
+        ASSERT_EQ(WindowOf(ownPath), own);
+        EXPECT_TRUE(own->isVisible());
+        EXPECT_TRUE(Flag(own, "CurrentRecordModifiedFlag"));
+        EXPECT_EQ(own->TARecordContents->toPlainText().trimmed(), QStringLiteral("edit two"));
+    }
+
+    // The edit kept through all of it is still saved as usual.
+    ASSERT_TRUE(own->BBUpdateRecord->isEnabled());
+    QTest::mouseClick(own->BBUpdateRecord, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Flag(own, "CurrentRecordModifiedFlag"); }, 10000));
+    EXPECT_EQ(StoredPlainText(ownPath, Tag(1)), QStringLiteral("edit two"));
 }
