@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <iostream>
 #include <gtest/gtest.h>
 
 // --- the built program as a process ------------------------------------------
@@ -338,7 +339,9 @@ TEST_F(IdeabookProcessTest, ASignalToEndWithALargeProjectOpenEndsWithinTwoSecond
     clock.start();
     p->terminate();
     ASSERT_TRUE(p->waitForFinished(20000)) << "the program did not end within 20 s of SIGTERM: " << Describe(p);
-    EXPECT_LT(clock.elapsed(), 2000) << Describe(p);
+    const qint64 ended = clock.elapsed();
+    std::cout << "[ figures  ] ended " << ended << " ms after SIGTERM" << std::endl;
+    EXPECT_LT(ended, 2000) << Describe(p);
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << Describe(p);
     EXPECT_EQ(p->exitCode(), 0) << Describe(p);
     EXPECT_EQ(install.LogMessages().last().toStdString(), "Goodbye.");

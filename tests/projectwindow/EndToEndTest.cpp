@@ -59,6 +59,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <csignal>
+#include <iostream>
 #include <stdexcept>
 #include <gtest/gtest.h>
 
@@ -1783,7 +1784,9 @@ TEST_F(EndToEndTest, ASignalToEndDuringALargeRecordsLoadQuitsAtOnceAndChangesNot
     clock.start();
     ASSERT_EQ(std::raise(SIGTERM), 0);
     ASSERT_TRUE(RunEventLoopUntil([&] { return LogContains(QStringLiteral("Goodbye.")); }));
-    EXPECT_LT(clock.elapsed(), 2000);
+    const qint64 ended = clock.elapsed();
+    std::cout << "[ figures  ] quit " << ended << " ms after SIGTERM" << std::endl;
+    EXPECT_LT(ended, 2000);
     EXPECT_EQ(RecordTextLoad::Running(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(ProjectWindows().isEmpty());
