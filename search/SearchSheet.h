@@ -7,6 +7,9 @@
 
 #include <QDialog>
 
+class Dictionary;
+class QCheckBox;
+class QComboBox;
 class QLabel;
 
 class SearchSheet : public QDialog {
@@ -46,4 +49,27 @@ public:
 
     // Placement as most windows: top at 15 % of the screen, centred.
     void Event_Open();
+
+protected:
+    // While the sheet fills its controls, their handlers are still: the
+    // program's own changes are no user choice.
+    int m_filling = 0;
+
+    // An option the user changed goes into the window's ProjectSearch at
+    // once, and the status text goes.
+    void StoreOption(const QString& key, const QVariant& value);
+    // ProjectSearch's SearchType for a keyword, else a regular-expression,
+    // search.
+    static QString SearchTypeValue(bool keyword);
+    // Shows the stored SearchType in a pop-up whose rows are the
+    // regular-expression search, then the keyword search; an unknown value
+    // leaves it as it is.
+    static void ShowSearchType(QComboBox* popup, const Dictionary& search);
+
+    static QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QRect& geometry,
+                                   const QString& caption);
+    // editable: a combo box whose Return adds no row.
+    static QComboBox* MakePopup(QWidget* parent, const char* name, const QRect& geometry, bool editable = false);
+    // The status and list texts are 11 points.
+    static void UseSmallText(QWidget* widget);
 };

@@ -19,36 +19,6 @@
 #include <QPushButton>
 #include <memory>
 
-namespace {
-
-QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QRect& geometry, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-QComboBox* makePopup(QWidget* parent, const char* name, const QRect& geometry, bool editable)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setGeometry(geometry);
-    combo->setEditable(editable);
-    if (editable)
-        combo->setInsertPolicy(QComboBox::NoInsert);   // Return adds no row
-    return combo;
-}
-
-void smallText(QWidget* w)
-{
-    QFont f = w->font();
-    f.setPointSize(11);
-    w->setFont(f);
-}
-
-}  // namespace
-
 WExtendedSearch* WExtendedSearch::For(ProjectWindow* window, bool create)
 {
     return SearchSheet::Over<WExtendedSearch>(window, create);
@@ -68,8 +38,8 @@ WExtendedSearch::WExtendedSearch(QWidget* parent) : SearchSheet(parent)
     LSearchQuery = CoreWindowKit::MakeLabel(this, QStringLiteral("LSearchQuery"), QRect(24, 22, 601, 20), false,
                                             false, false);
     LSearchQuery->setText(SayLSearchQuery());
-    CBSearchQuery = makePopup(this, "CBSearchQuery", QRect(24, 43, 440, 20), true);
-    PMSearchType = makePopup(this, "PMSearchType", QRect(476, 43, 149, 20), false);
+    CBSearchQuery = MakePopup(this, "CBSearchQuery", QRect(24, 43, 440, 20), true);
+    PMSearchType = MakePopup(this, "PMSearchType", QRect(476, 43, 149, 20), false);
     PMSearchType->addItem(SaySearchTypeRegEx());
     PMSearchType->addItem(SaySearchTypeString());
     PMSearchType->setCurrentIndex(0);
@@ -83,23 +53,23 @@ WExtendedSearch::WExtendedSearch(QWidget* parent) : SearchSheet(parent)
     LBProjectAreas->SetMultipleSelection(true);
     LBProjectAreas->SetSelectionRequired(true);
     LBProjectAreas->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    smallText(LBProjectAreas);
+    UseSmallText(LBProjectAreas);
     for (const QString& row : {SayFilterIndex(), SayFilterRecordContents(), SayFilterAttachments(),
                                SayFilterHyperlinks()})
         LBProjectAreas->AddRow(row);
     LOptions = CoreWindowKit::MakeLabel(this, QStringLiteral("LOptions"), QRect(331, 77, 294, 20), false, false,
                                         false);
     LOptions->setText(SayLOptions());
-    CBCaseSensitivity = makeCheckBox(this, "CBCaseSensitivity", QRect(331, 99, 294, 20), SayCBCaseSensitivity());
-    CBWholeWordSearch = makeCheckBox(this, "CBWholeWordSearch", QRect(331, 121, 294, 20), SayCBWholeWordSearch());
+    CBCaseSensitivity = MakeCheckBox(this, "CBCaseSensitivity", QRect(331, 99, 294, 20), SayCBCaseSensitivity());
+    CBWholeWordSearch = MakeCheckBox(this, "CBWholeWordSearch", QRect(331, 121, 294, 20), SayCBWholeWordSearch());
     CBSelectFoundRecords =
-        makeCheckBox(this, "CBSelectFoundRecords", QRect(331, 143, 294, 20), SayCBSelectFoundRecords());
+        MakeCheckBox(this, "CBSelectFoundRecords", QRect(331, 143, 294, 20), SayCBSelectFoundRecords());
     BBSearch = CoreWindowKit::MakeButton(this, QStringLiteral("BBSearch"), QRect(340, 192, 140, 22), Say1::Search(),
                                          true);
     BBSearch->setEnabled(false);
     BBCancel = CoreWindowKit::MakeButton(this, QStringLiteral("BBCancel"), QRect(492, 192, 133, 22), Say1::Cancel());
     LStatus = CoreWindowKit::MakeLabel(this, QStringLiteral("LStatus"), QRect(24, 192, 304, 20), false, false, false);
-    smallText(LStatus);
+    UseSmallText(LStatus);
 
     connect(BBSearch, &QPushButton::clicked, this, &WExtendedSearch::BBSearch_Action);
     connect(BBCancel, &QPushButton::clicked, this, &WExtendedSearch::BBCancel_Action);
@@ -139,11 +109,7 @@ bool WExtendedSearch::ShowMe(ProjectWindow* view)
     CBCaseSensitivity->setChecked(search.Lookup(ProjectSearchKeys::CaseSensitive, false).toBool());
     CBWholeWordSearch->setChecked(search.Lookup(ProjectSearchKeys::WholeWord, false).toBool());
     CBSelectFoundRecords->setChecked(search.Lookup(ProjectSearchKeys::SelectRecords, false).toBool());
-    const QString type = search.Lookup(ProjectSearchKeys::SearchType, ProjectSearchKeys::SearchTypeRegEx).toString();
-    if (type.compare(ProjectSearchKeys::SearchTypeString, Qt::CaseInsensitive) == 0)
-        PMSearchType->setCurrentIndex(1);
-    else if (type.compare(ProjectSearchKeys::SearchTypeRegEx, Qt::CaseInsensitive) == 0)
-        PMSearchType->setCurrentIndex(0);
+    ShowSearchType(PMSearchType, search);
     applyModeControls();
     --m_filling;
     return true;
@@ -183,28 +149,17 @@ void WExtendedSearch::BBCancel_Action() { close(); }
 
 void WExtendedSearch::CBCaseSensitivity_Action()
 {
-    if (m_filling || !MyParentWindow)
-        return;
-    MyParentWindow->Session().ProjectSearch->SetValue(ProjectSearchKeys::CaseSensitive,
-                                                      CBCaseSensitivity->isChecked());
-    ResetStatus();
+    StoreOption(ProjectSearchKeys::CaseSensitive, CBCaseSensitivity->isChecked());
 }
 
 void WExtendedSearch::CBWholeWordSearch_Action()
 {
-    if (m_filling || !MyParentWindow)
-        return;
-    MyParentWindow->Session().ProjectSearch->SetValue(ProjectSearchKeys::WholeWord, CBWholeWordSearch->isChecked());
-    ResetStatus();
+    StoreOption(ProjectSearchKeys::WholeWord, CBWholeWordSearch->isChecked());
 }
 
 void WExtendedSearch::CBSelectFoundRecords_Action()
 {
-    if (m_filling || !MyParentWindow)
-        return;
-    MyParentWindow->Session().ProjectSearch->SetValue(ProjectSearchKeys::SelectRecords,
-                                                      CBSelectFoundRecords->isChecked());
-    ResetStatus();
+    StoreOption(ProjectSearchKeys::SelectRecords, CBSelectFoundRecords->isChecked());
 }
 
 void WExtendedSearch::LBProjectAreas_CellClick()
@@ -245,11 +200,8 @@ void WExtendedSearch::PMSearchType_Change()
 {
     if (m_filling || !MyParentWindow)
         return;
-    MyParentWindow->Session().ProjectSearch->SetValue(ProjectSearchKeys::SearchType,
-                                                      keywordMode() ? ProjectSearchKeys::SearchTypeString
-                                                                    : ProjectSearchKeys::SearchTypeRegEx);
+    StoreOption(ProjectSearchKeys::SearchType, SearchTypeValue(keywordMode()));
     applyModeControls();
-    ResetStatus();
 }
 
 bool WExtendedSearch::ReadSearchHistory()

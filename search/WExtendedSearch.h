@@ -80,8 +80,4 @@ private:
     void applyModeControls();
     void writeFilters();
     bool keywordMode() const;
-
-    // While ShowMe or the history fills the controls, their handlers are
-    // still: the program's own changes are no user choice.
-    int m_filling = 0;
 };

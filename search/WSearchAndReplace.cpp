@@ -23,22 +23,6 @@
 
 namespace {
 
-QCheckBox* makeCheckBox(QWidget* parent, const char* name, const QRect& geometry, const QString& caption)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    return box;
-}
-
-QComboBox* makePopup(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setGeometry(geometry);
-    return combo;
-}
-
 QLineEdit* makeField(QWidget* parent, const char* name, const QRect& geometry)
 {
     auto* field = new QLineEdit(parent);
@@ -74,25 +58,23 @@ WSearchAndReplace::WSearchAndReplace(QWidget* parent) : SearchSheet(parent)
     };
     LSearchQuery = label("LSearchQuery", QRect(24, 22, 601, 20), SayLSearchQuery());
     TFSearchQuery = makeField(this, "TFSearchQuery", QRect(24, 43, 440, 20));
-    PMSearchType = makePopup(this, "PMSearchType", QRect(476, 43, 149, 20));
+    PMSearchType = MakePopup(this, "PMSearchType", QRect(476, 43, 149, 20));
     PMSearchType->addItem(SaySearchTypeRegEx());
     PMSearchType->addItem(SaySearchTypeString());
     PMSearchType->setCurrentIndex(0);
     LReplacementString = label("LReplacementString", QRect(24, 75, 323, 20), SayLReplacementString());
     TFReplacementString = makeField(this, "TFReplacementString", QRect(24, 96, 323, 20));
     LReplacementLocations = label("LReplacementLocations", QRect(359, 75, 266, 20), SayLReplacementLocations());
-    PMReplacementLocations = makePopup(this, "PMReplacementLocations", QRect(359, 96, 266, 20));
+    PMReplacementLocations = MakePopup(this, "PMReplacementLocations", QRect(359, 96, 266, 20));
     LOptions = label("LOptions", QRect(24, 128, 294, 20), SayLOptions());
-    CBCaseSensitivity = makeCheckBox(this, "CBCaseSensitivity", QRect(24, 150, 294, 20), SayCBCaseSensitivity());
-    CBWholeWordSearch = makeCheckBox(this, "CBWholeWordSearch", QRect(24, 172, 294, 20), SayCBWholeWordSearch());
+    CBCaseSensitivity = MakeCheckBox(this, "CBCaseSensitivity", QRect(24, 150, 294, 20), SayCBCaseSensitivity());
+    CBWholeWordSearch = MakeCheckBox(this, "CBWholeWordSearch", QRect(24, 172, 294, 20), SayCBWholeWordSearch());
     BBReplace = CoreWindowKit::MakeButton(this, QStringLiteral("BBReplace"), QRect(340, 204, 140, 22),
                                           Say1::Replace(), true);
     BBReplace->setEnabled(false);
     BBCancel = CoreWindowKit::MakeButton(this, QStringLiteral("BBCancel"), QRect(492, 204, 133, 22), Say1::Cancel());
     LStatus = CoreWindowKit::MakeLabel(this, QStringLiteral("LStatus"), QRect(24, 204, 304, 20), false, false, false);
-    QFont small = LStatus->font();
-    small.setPointSize(11);
-    LStatus->setFont(small);
+    UseSmallText(LStatus);
 
     connect(BBReplace, &QPushButton::clicked, this, &WSearchAndReplace::BBReplace_Action);
     connect(BBCancel, &QPushButton::clicked, this, &WSearchAndReplace::BBCancel_Action);
@@ -157,11 +139,7 @@ bool WSearchAndReplace::ShowMe(ProjectWindow* view)
     CBCaseSensitivity->setChecked(search.Lookup(ProjectSearchKeys::CaseSensitive, false).toBool());
     CBWholeWordSearch->setChecked(search.Lookup(ProjectSearchKeys::WholeWord, false).toBool());
     --m_filling;
-    const QString type = search.Lookup(ProjectSearchKeys::SearchType, ProjectSearchKeys::SearchTypeRegEx).toString();
-    if (type.compare(ProjectSearchKeys::SearchTypeString, Qt::CaseInsensitive) == 0)
-        PMSearchType->setCurrentIndex(1);
-    else if (type.compare(ProjectSearchKeys::SearchTypeRegEx, Qt::CaseInsensitive) == 0)
-        PMSearchType->setCurrentIndex(0);
+    ShowSearchType(PMSearchType, search);
     applyModeControls();
     return true;
 }
@@ -199,28 +177,18 @@ void WSearchAndReplace::PMSearchType_Change()
 {
     if (!MyParentWindow)
         return;
-    MyParentWindow->Session().ProjectSearch->SetValue(ProjectSearchKeys::SearchType,
-                                                      keywordMode() ? ProjectSearchKeys::SearchTypeString
-                                                                    : ProjectSearchKeys::SearchTypeRegEx);
+    StoreOption(ProjectSearchKeys::SearchType, SearchTypeValue(keywordMode()));
     applyModeControls();
-    ResetStatus();
 }
 
 void WSearchAndReplace::CBWholeWordSearch_Action()
 {
-    if (m_filling || !MyParentWindow)
-        return;
-    MyParentWindow->Session().ProjectSearch->SetValue(ProjectSearchKeys::WholeWord, CBWholeWordSearch->isChecked());
-    ResetStatus();
+    StoreOption(ProjectSearchKeys::WholeWord, CBWholeWordSearch->isChecked());
 }
 
 void WSearchAndReplace::CBCaseSensitivity_Action()
 {
-    if (m_filling || !MyParentWindow)
-        return;
-    MyParentWindow->Session().ProjectSearch->SetValue(ProjectSearchKeys::CaseSensitive,
-                                                      CBCaseSensitivity->isChecked());
-    ResetStatus();
+    StoreOption(ProjectSearchKeys::CaseSensitive, CBCaseSensitivity->isChecked());
 }
 
 void WSearchAndReplace::PMReplacementLocations_Change()
@@ -238,8 +206,7 @@ bool WSearchAndReplace::StartSearchReplace()
     BBReplace->setText(Say1::PleaseWait());
     BBCancel->setEnabled(false);
     Dictionary& search = *MyParentWindow->Session().ProjectSearch;
-    search.SetValue(ProjectSearchKeys::SearchType,
-                    keywordMode() ? ProjectSearchKeys::SearchTypeString : ProjectSearchKeys::SearchTypeRegEx);
+    search.SetValue(ProjectSearchKeys::SearchType, SearchTypeValue(keywordMode()));
     const QString target = PMReplacementLocations->currentData().toString();
     if (target == ProjectSearchKeys::TargetCurrent || target == ProjectSearchKeys::TargetMarked
         || target == ProjectSearchKeys::TargetAll)

@@ -75,6 +75,4 @@ private:
     bool StartSearchReplace();
     void applyModeControls();
     bool keywordMode() const;
-
-    int m_filling = 0;
 };
