@@ -1,5 +1,4 @@
 #pragma once
-#include "framework/Database.h"
 // What the benchmark programs that drive real project windows share: the
 // temporary application folder with the shipped settings and the
 // application object, and opening and closing a project window as the
@@ -8,6 +7,7 @@
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/ShippedSettings.h"
+#include "framework/Database.h"
 #include "projectwindow/WProjectView.h"
 #include "store/GeneralTasks.h"
 
@@ -22,9 +22,6 @@
 
 namespace benchsupport {
 
-// A new application folder "<name>-XXXXXX" under the current folder (or
-// IB_BENCH_DIR), on disk, holding the shipped settings, with System and
-// the temporary folder made; nullptr (after a message) when it failed.
 // A new project file at `path`, connected through `db` with the default key.
 inline bool CreateAndConnectProject(const QString& path, Database& db)
 {
@@ -38,23 +35,35 @@ inline bool CreateAndConnectProject(const QString& path, Database& db)
     return db.Connect();
 }
 
+// Makes `folder` the application folder: the shipped settings copied in
+// and loaded, System and the temporary folder made; false (after a
+// message) when it failed.
+inline bool PrepareApplicationFolder(const QTemporaryDir& folder, const char* shippedSettings)
+{
+    if (!folder.isValid() ||
+        !QFile::copy(QString::fromUtf8(shippedSettings), folder.filePath(QStringLiteral("ideabook.conf")))) {
+        std::fprintf(stderr, "cannot prepare the application folder\n");
+        return false;
+    }
+    AppPaths::SetApplicationFolder(folder.path());
+    if (!ShippedSettings::Load(folder.path())) {
+        std::fprintf(stderr, "cannot load the shipped settings\n");
+        return false;
+    }
+    QDir().mkpath(AppPaths::SystemFolder());
+    QDir().mkpath(AppPaths::TemporaryFolder());
+    return true;
+}
+
+// A new application folder "<name>-XXXXXX" under the current folder (or
+// IB_BENCH_DIR), on disk, prepared as above; nullptr when it failed.
 inline std::unique_ptr<QTemporaryDir> MakeApplicationFolder(const QString& name, const char* shippedSettings)
 {
     const QString parent = qEnvironmentVariableIsEmpty("IB_BENCH_DIR") ? QDir::currentPath()
                                                                        : qEnvironmentVariable("IB_BENCH_DIR");
     auto folder = std::make_unique<QTemporaryDir>(parent + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
-    if (!folder->isValid() ||
-        !QFile::copy(QString::fromUtf8(shippedSettings), folder->filePath(QStringLiteral("ideabook.conf")))) {
-        std::fprintf(stderr, "cannot prepare the application folder\n");
+    if (!PrepareApplicationFolder(*folder, shippedSettings))
         return nullptr;
-    }
-    AppPaths::SetApplicationFolder(folder->path());
-    if (!ShippedSettings::Load(folder->path())) {
-        std::fprintf(stderr, "cannot load the shipped settings\n");
-        return nullptr;
-    }
-    QDir().mkpath(AppPaths::SystemFolder());
-    QDir().mkpath(AppPaths::TemporaryFolder());
     return folder;
 }
 

@@ -205,17 +205,8 @@ int main(int argc, char** argv)
         return 1;
 
     QTemporaryDir folder;
-    if (!folder.isValid()
-        || !QFile::copy(QStringLiteral(IB_SHIPPED_SETTINGS), folder.filePath(QStringLiteral("ideabook.conf")))) {
-        std::fprintf(stderr, "cannot prepare the application folder\n");
+    if (!benchsupport::PrepareApplicationFolder(folder, IB_SHIPPED_SETTINGS))
         return 1;
-    }
-    AppPaths::SetApplicationFolder(folder.path());
-    if (!ShippedSettings::Load(folder.path())) {
-        std::fprintf(stderr, "cannot load the shipped settings\n");
-        return 1;
-    }
-    QDir().mkpath(AppPaths::SystemFolder());
 
     bool ok = false;
     const int records = qEnvironmentVariableIntValue("IB_BENCH_RECORDS", &ok);

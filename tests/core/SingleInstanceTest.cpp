@@ -1,6 +1,7 @@
 #include "CoreTest.h"
 
 #include "core/SingleInstance.h"
+#include "support/SecondStart.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -59,18 +60,7 @@ TEST_F(SingleInstanceTest, HandOverDeliversAbsolutePathsInOrder)
 
     const QString a = folder->File(QStringLiteral("A.qov"));
     const QString b = folder->File(QStringLiteral("B b.qov"));
-    std::atomic<bool> done{false};
-    bool ok = false;
-    std::thread second([&] {
-        ok = SingleInstance::HandOver({a, b});
-        done = true;
-    });
-    QDeadlineTimer deadline(10000);
-    while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    second.join();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(ok);
+    EXPECT_TRUE(ibtest::SecondStart({a, b}));
     EXPECT_EQ(received, (QStringList{a, b}));
 }
 
@@ -141,20 +131,8 @@ TEST_F(SingleInstanceTest, AHandOverWithoutPathsOnlyCallsTheFirstToTheFront)
     ASSERT_TRUE(first.Listen([&](const QString& path) { events.append(QFileInfo(path).fileName()); }));
     first.SetOnHandOver([&] { events.append(QStringLiteral("front")); });
 
-    for (const QStringList& paths : {QStringList{}, QStringList{folder->File(QStringLiteral("C.qov"))}}) {
-        std::atomic<bool> done{false};
-        bool ok = false;
-        std::thread second([&] {
-            ok = SingleInstance::HandOver(paths);
-            done = true;
-        });
-        QDeadlineTimer deadline(10000);
-        while (!done && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        second.join();
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(ok);
-    }
+    for (const QStringList& paths : {QStringList{}, QStringList{folder->File(QStringLiteral("C.qov"))}})
+        EXPECT_TRUE(ibtest::SecondStart(paths));
     EXPECT_EQ(events, (QStringList{QStringLiteral("front"), QStringLiteral("C.qov"), QStringLiteral("front")}));
 }
 

@@ -3,6 +3,7 @@
 // named, written in styled text, given attachments and hyperlinks, arranged
 // and sorted; the window closed, the project opened again and everything
 // found as it was left; then the quit with its confirmation.
+#include "CellEditor.h"
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/CoreSeams.h"
@@ -210,15 +211,6 @@ bool ChooseMenuItem(QWidget* window, const QString& itemName)
     item->trigger();
     QApplication::processEvents();
     return true;
-}
-
-// The in-place headline editor that is open in the list, if any.
-QLineEdit* OpenCellEditor(ListBox* list)
-{
-    for (QLineEdit* e : list->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            return e;
-    return nullptr;
 }
 
 // Names a record as the user does: a double click on its row, the new

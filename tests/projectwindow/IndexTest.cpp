@@ -15,18 +15,6 @@
 #include <gtest/gtest-spi.h>
 #include <vector>
 
-namespace {
-// The in-place editor that is open in the list, if any (a closed one may
-// linger until its deferred deletion).
-QLineEdit* OpenCellEditor(ListBox* list)
-{
-    for (QLineEdit* e : list->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            return e;
-    return nullptr;
-}
-}  // namespace
-
 TEST_F(ProjectWindowTest, SelectingRowLoadsRecordAndSetsButtons)
 {
     WProjectView* v = Open(MakeProject(ThreeRecords()));

@@ -243,10 +243,7 @@ TEST_F(ProjectWindowTest, ALongHeadlineEditedInPlaceKeepsAllOfIt)
     ListBox* list = v->LBRecordIndex;
     const QRect r = list->RowRect(1);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : list->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            editor = e;
+    QLineEdit* editor = OpenCellEditor(list);
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->text().size(), headline.size());
     editor->end(false);

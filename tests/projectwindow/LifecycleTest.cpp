@@ -341,10 +341,7 @@ TEST_F(ProjectWindowTest, ClosingWhileAHeadlineIsEditedStoresIt)
     ListBox* list = v->LBRecordIndex;
     const QRect r = list->RowRect(1);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(r.left() + 30, r.center().y()));
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : list->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            editor = e;
+    QLineEdit* editor = OpenCellEditor(list);
     ASSERT_TRUE(editor);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Typed"));

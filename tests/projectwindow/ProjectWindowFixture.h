@@ -3,6 +3,7 @@
 // the shipped settings, an application object with the factory
 // configuration, project files made in it with a few records, and real
 // project windows opened on them through ShowMe.
+#include "CellEditor.h"
 #include "core/App.h"
 #include "core/AppPaths.h"
 #include "core/ShippedSettings.h"

@@ -5,14 +5,13 @@
 #include "ProjectWindowFixture.h"
 
 #include "core/SingleInstance.h"
+#include "support/SecondStart.h"
 #include "core/WLogMessage.h"
 #include "core/WMain.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPushButton>
-#include <atomic>
-#include <thread>
 
 using ibtest::PromptScript;
 
@@ -21,21 +20,7 @@ namespace {
 class WindowsToTheFrontTest : public ProjectWindowTest {
 protected:
     // A second start in this application folder handing `paths` over.
-    static bool SecondStart(const QStringList& paths)
-    {
-        std::atomic<bool> done{false};
-        bool ok = false;
-        std::thread second([&] {
-            ok = SingleInstance::HandOver(paths);
-            done = true;
-        });
-        QDeadlineTimer deadline(10000);
-        while (!done && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        second.join();
-        QCoreApplication::processEvents();
-        return ok;
-    }
+    static bool SecondStart(const QStringList& paths) { return ibtest::SecondStart(paths); }
 
     static WProjectView* WindowOf(const QString& path)
     {
