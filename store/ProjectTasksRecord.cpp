@@ -538,14 +538,18 @@ bool GetRecordContents(ProjectWindow* view, bool discard, bool force)
     std::unique_ptr<RecordSet> found;
     if (db)
         found = db->SQLSelect(QStringLiteral("SELECT rowid FROM Data WHERE IDTag = ? LIMIT 1"), {rowTag});
-    const qint64 rowid = found && !found->EOF_() ? found->IdxField(1).IntegerValue() : 0;
-    const bool large = found && rowid != 0 && storedTextBytes(db, rowid) >= RecordTextLoad::BackgroundSize;
-    found.reset();
+    const bool rowFound = found && !found->EOF_();
+    const qint64 rowid = rowFound ? found->IdxField(1).IntegerValue() : 0;
+    const bool large = rowFound && storedTextBytes(db, rowid) >= RecordTextLoad::BackgroundSize;
 
+    // A small row is read here, by the place just found; an entry without a
+    // row keeps the empty result of that search.
     std::unique_ptr<RecordSet> rs;
-    if (db && !large)
-        rs = db->SQLSelect(QStringLiteral("SELECT IDTag,Text,BinaryData,Hyperlinks FROM Data WHERE IDTag = ?"),
-                           {rowTag});
+    if (found && !large && rowFound)
+        rs = db->SQLSelect(QStringLiteral("SELECT IDTag,Text,BinaryData,Hyperlinks FROM Data WHERE rowid = ?"), {rowid});
+    else if (found && !large)
+        rs = std::move(found);
+    found.reset();
     if (!large && !rs) {
         LogTableError(QStringLiteral("ProjectTasks.GetRecordContents"), QStringLiteral("Data"));
         if (db)
